@@ -1,0 +1,77 @@
+// The declaration engine shared by every unit model class.
+//
+// A class writes its quantities as a table: one row per quantity or per family of
+// quantities, in declaration order, with the columns of the model's documentation. The
+// engine expands the families, derives every count from the rows, and makes the calls on
+// the model in the order every unit class follows: parameters; the counts of inputs and
+// outputs, then inputs and outputs in the rows' (interleaved) order; the independent
+// variable; derived state variables; algebraic state variables. Each quantity is created,
+// stored by index, and, when it has a group or is hidden, fetched back by index to be
+// marked.
+#pragma once
+
+#include <cfloat>
+#include <initializer_list>
+#include <span>
+
+#include "zvqe/ZVQEDAEModel.h"
+
+namespace verdane::decl {
+
+enum class Kind { kParam, kInput, kOutput, kIndep, kDer, kAlg };
+
+// How many quantities a row stands for, and how they are named.
+enum class Family {
+  kOne,                     // one quantity, named as the row
+  kPerComponent,            // 18: Name(H2O) to Name(X_TSS), in component order
+  kPerProcess,              // 24: Name(P01_Hydrolysis) to Name(Aeration), in process order
+  kPerProcessAndComponent,  // 432, component-major: Name(process)(component) at 24 c + p
+};
+
+// A quantity's group, or its hidden flag, or (rarely) neither.
+struct Mark {
+  const char* group;
+  bool hidden;
+};
+inline constexpr Mark kHidden{nullptr, true};
+inline constexpr Mark kUnmarked{nullptr, false};
+constexpr Mark Group(const char* group) { return {group, false}; }
+
+// The largest finite double: the bound of an unbounded quantity.
+inline constexpr double MAX = DBL_MAX;
+
+struct Row {
+  Kind kind;
+  Family family;
+  const char* name;  // the name, or a family's base name
+  const char* unit;
+  double default_value;
+  double lower;
+  double upper;
+  Mark mark;
+  const char* description;
+};
+
+using Rows = std::span<const Row>;
+using Table = std::initializer_list<Rows>;  // sections declared one after the other
+
+// The texts that name a unit class and its instance.
+struct UnitHeader {
+  const char* description;  // with its blank before and after
+  const char* class_name;   // with its trailing blank
+};
+
+// Names the model, then declares the table's quantities on it.
+void DeclareUnit(ZVQEDAEModelClass& model, const char* instance_name, const UnitHeader& header,
+                 Table table);
+
+// How many quantities of a kind the table declares.
+int Count(Table table, Kind kind);
+
+// How many quantities one row stands for.
+int Width(Family family);
+
+// Whether the rows come in the engine's order of kinds (inputs and outputs may interleave).
+bool InDeclarationOrder(Table table);
+
+}  // namespace verdane::decl

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds every preset and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/install-deps.sh
+
+jobs=$(nproc)
+for preset in x64 x86 x64-earlier x86-earlier asan; do
+  echo "=== $preset" >&2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+echo "All presets built and passed." >&2
