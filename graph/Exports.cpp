@@ -1,0 +1,1 @@
+// The palette's exported C functions and data symbol.
