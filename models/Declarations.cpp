@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "models/Components.h"
 
 namespace verdane::decl {
 namespace {
@@ -139,16 +138,6 @@ class Declarer {
 
 }  // namespace
 
-int Width(Family family) {
-  switch (family) {
-    case Family::kOne: return 1;
-    case Family::kPerComponent: return kComponents;
-    case Family::kPerProcess: return kProcesses;
-    case Family::kPerProcessAndComponent: return kComponents * kProcesses;
-  }
-  return 0;
-}
-
 int Count(Table table, Kind kind) {
   int count = 0;
   for (Rows rows : table)
@@ -172,7 +161,9 @@ void DeclareUnit(ZVQEDAEModelClass& model, const char* instance_name, const Unit
   model.set_name(instance_name);
   model.set_description(header.description);
   model.set_class_name(header.class_name);
-  Declarer(model, table).Run();
+  Declare(model, table);
 }
+
+void Declare(ZVQEDAEModelClass& model, Table table) { Declarer(model, table).Run(); }
 
 }  // namespace verdane::decl

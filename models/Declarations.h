@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "models/Components.h"
 #include "zvqe/ZVQEDAEModel.h"
 
 namespace verdane::decl {
@@ -61,6 +62,9 @@ struct UnitHeader {
   const char* class_name;   // with its trailing blank
 };
 
+// Declares the table's quantities on the model.
+void Declare(ZVQEDAEModelClass& model, Table table);
+
 // Names the model, then declares the table's quantities on it.
 void DeclareUnit(ZVQEDAEModelClass& model, const char* instance_name, const UnitHeader& header,
                  Table table);
@@ -69,7 +73,15 @@ void DeclareUnit(ZVQEDAEModelClass& model, const char* instance_name, const Unit
 int Count(Table table, Kind kind);
 
 // How many quantities one row stands for.
-int Width(Family family);
+constexpr int Width(Family family) {
+  switch (family) {
+    case Family::kOne: return 1;
+    case Family::kPerComponent: return kComponents;
+    case Family::kPerProcess: return kProcesses;
+    case Family::kPerProcessAndComponent: return kComponents * kProcesses;
+  }
+  return 0;
+}
 
 // Whether the rows come in the engine's order of kinds (inputs and outputs may interleave).
 bool InDeclarationOrder(Table table);
