@@ -28,6 +28,10 @@ void HeapFree(void* block) noexcept;
 // and every one after it too when `sticky`. A negative `allowed` switches injection off.
 void HeapFailAfter(long allowed, bool sticky = false) noexcept;
 
+// Allocations that have failed since the process started (real or injected): lets a
+// builder tell whether everything it made is complete.
+unsigned long HeapFailureCount() noexcept;
+
 // Allocations made since the process started (successful or not); lets a test find
 // how many allocations an operation makes.
 unsigned long HeapAllocationCount() noexcept;

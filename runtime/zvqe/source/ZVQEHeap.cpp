@@ -10,6 +10,12 @@ namespace {
 long g_allowed = -1;  // -1: injection off
 bool g_sticky = false;
 unsigned long g_count = 0;
+unsigned long g_failures = 0;
+
+void* Counted(void* block) noexcept {
+  if (block == nullptr) ++g_failures;
+  return block;
+}
 
 // Counts the allocation and tells whether the injected failure has come.
 bool InjectedFailure() noexcept {
@@ -26,22 +32,22 @@ bool InjectedFailure() noexcept {
 }  // namespace
 
 void* HeapAllocate(std::size_t bytes) noexcept {
-  if (InjectedFailure()) return nullptr;
+  if (InjectedFailure()) return Counted(nullptr);
   // malloc(0) may give null; every successful allocation here is a real block.
-  return std::malloc(bytes == 0 ? 1 : bytes);
+  return Counted(std::malloc(bytes == 0 ? 1 : bytes));
 }
 
 void* HeapAllocateArray(int count, std::size_t element_size) noexcept {
   if (count < 0 || static_cast<std::size_t>(count) > SIZE_MAX / element_size) {
     ++g_count;
-    return nullptr;
+    return Counted(nullptr);
   }
   return HeapAllocate(static_cast<std::size_t>(count) * element_size);
 }
 
 void* HeapReallocate(void* block, std::size_t bytes) noexcept {
-  if (InjectedFailure()) return nullptr;
-  return std::realloc(block, bytes == 0 ? 1 : bytes);
+  if (InjectedFailure()) return Counted(nullptr);
+  return Counted(std::realloc(block, bytes == 0 ? 1 : bytes));
 }
 
 char* HeapCopy(const char* text) noexcept {
@@ -59,5 +65,7 @@ void HeapFailAfter(long allowed, bool sticky) noexcept {
 }
 
 unsigned long HeapAllocationCount() noexcept { return g_count; }
+
+unsigned long HeapFailureCount() noexcept { return g_failures; }
 
 }  // namespace zvqe
