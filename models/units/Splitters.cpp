@@ -1,0 +1,96 @@
+// The splitters. Each splitter instance of the plant is driven by a controller, so each has a
+// class of its own in which the base model's dividing parameter is an input named
+// cntrl_<controller>_<parameter>.
+#include <array>
+
+#include "models/units/Families.h"
+#include "models/units/Units.h"
+
+namespace verdane::units {
+namespace {
+
+// clang-format off
+//                       kind     family         name        unit   default lower upper mark                 description
+constexpr Row kOutflow1 {kOutput, kPerComponent, "Outflow1", "g/d", 0,      -MAX, MAX,  Group("Effluent 1"), "Outflow1"};
+constexpr Row kOutflow2 {kOutput, kPerComponent, "Outflow2", "g/d", 0,      -MAX, MAX,  Group("Effluent 2"), "Outflow2"};
+
+// Inputs and outputs in the base model's terminal order: the outlets 2, 3 and 1, each but
+// the first behind its fraction, then the inlet.
+constexpr Row kRelThreeSplitter[] = {
+    kSpecificVolume,
+    kOutflow2,
+    {kInput,  kOne,          "cntrl_Control_1_f_Out2", "-",   0.1, 0,    1,   Group("Operational"), "Fraction of the fluxes going to outflow2"},
+    {kOutput, kPerComponent, "Outflow3",               "g/d", 0,   -MAX, MAX, Group("Effluent 3"),  "Outflow3"},
+    {kInput,  kOne,          "cntrl_Control_1_f_Out3", "-",   0.8, 0,    1,   Group("Operational"), "Fraction of the fluxes going to outflow3"},
+    kOutflow1,
+    kFluxInflow,
+    kTime,
+    kInFlux,
+    kInflowRate,
+};
+
+// The absolute splitter whose outlet-2 flow rate the input `driven_flow` brings.
+constexpr std::array<Row, 11> AbsTwoSplitter(const char* driven_flow) {
+  return {{
+      kSpecificVolume,
+      {kInput, kOne, driven_flow,   "m3/d", 50, 0,    MAX, Group("Operational"), "Outflow2 rate"},
+      kOutflow1,
+      kOutflow2,
+      kFluxInflow,
+      kTime,
+      kInFlux,
+      kInflowRate,
+      {kAlg,   kOne, "Q_Out1",      "m3/d", 0,  0,    MAX, Group("Operational"), "Outflow1 rate"},
+      {kAlg,   kOne, "Q_Out2_Help", "m3/d", 0,  0,    MAX, kHidden,              "Help variable for outflow2 rate"},
+      {kAlg,   kOne, "f_Out2",      "-",    0,  0,    1,   kHidden,              "Fraction of the influent flux going to outflow2"},
+  }};
+}
+// clang-format on
+
+constexpr auto kAbsTwoSplitterByControl1 = AbsTwoSplitter("cntrl_Control_1_Q_Out2");
+constexpr auto kAbsTwoSplitterByControl2 = AbsTwoSplitter("cntrl_Control_2_Q_Out2");
+constexpr auto kAbsTwoSplitterByControl3 = AbsTwoSplitter("cntrl_Control_3_Q_Out2");
+
+constexpr decl::UnitHeader AbsTwoSplitterHeader(const char* class_name) {
+  return {" A model for an absolute splitter into two flows ", class_name};
+}
+
+}  // namespace
+}  // namespace verdane::units
+
+namespace units = verdane::units;
+using verdane::decl::DeclareUnit;
+
+RelThreeSplitter_cntrl3_cntrl3::RelThreeSplitter_cntrl3_cntrl3(const char* instance_name) {
+  DeclareUnit(
+      *this, instance_name,
+      {" A model for a relative splitter into three flows ", "RelThreeSplitter_cntrl3_cntrl3 "},
+      {units::kRelThreeSplitter});
+}
+
+// Classes 4, 7 and 8 declare the same quantities; only their class names tell them apart.
+
+AbsTwoSplitter_cntrl4_cntrl4::AbsTwoSplitter_cntrl4_cntrl4(const char* instance_name) {
+  DeclareUnit(*this, instance_name, units::AbsTwoSplitterHeader("AbsTwoSplitter_cntrl4_cntrl4 "),
+              {units::kAbsTwoSplitterByControl1});
+}
+
+AbsTwoSplitter_cntrl5_cntrl5::AbsTwoSplitter_cntrl5_cntrl5(const char* instance_name) {
+  DeclareUnit(*this, instance_name, units::AbsTwoSplitterHeader("AbsTwoSplitter_cntrl5_cntrl5 "),
+              {units::kAbsTwoSplitterByControl3});
+}
+
+AbsTwoSplitter_cntrl6_cntrl6::AbsTwoSplitter_cntrl6_cntrl6(const char* instance_name) {
+  DeclareUnit(*this, instance_name, units::AbsTwoSplitterHeader("AbsTwoSplitter_cntrl6_cntrl6 "),
+              {units::kAbsTwoSplitterByControl2});
+}
+
+AbsTwoSplitter_cntrl7_cntrl7::AbsTwoSplitter_cntrl7_cntrl7(const char* instance_name) {
+  DeclareUnit(*this, instance_name, units::AbsTwoSplitterHeader("AbsTwoSplitter_cntrl7_cntrl7 "),
+              {units::kAbsTwoSplitterByControl1});
+}
+
+AbsTwoSplitter_cntrl8_cntrl8::AbsTwoSplitter_cntrl8_cntrl8(const char* instance_name) {
+  DeclareUnit(*this, instance_name, units::AbsTwoSplitterHeader("AbsTwoSplitter_cntrl8_cntrl8 "),
+              {units::kAbsTwoSplitterByControl1});
+}
