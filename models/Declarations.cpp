@@ -2,22 +2,8 @@
 
 #include <cstdio>
 
-
 namespace verdane::decl {
 namespace {
-
-// The kinds in the order of their declaration phases; inputs and outputs share one phase.
-int Phase(Kind kind) {
-  switch (kind) {
-    case Kind::kParam: return 0;
-    case Kind::kInput:
-    case Kind::kOutput: return 1;
-    case Kind::kIndep: return 2;
-    case Kind::kDer: return 3;
-    case Kind::kAlg: return 4;
-  }
-  return 5;
-}
 
 // The runtime operations of one quantity kind.
 template <class Q>
@@ -137,24 +123,6 @@ class Declarer {
 };
 
 }  // namespace
-
-int Count(Table table, Kind kind) {
-  int count = 0;
-  for (Rows rows : table)
-    for (const Row& row : rows)
-      if (row.kind == kind) count += Width(row.family);
-  return count;
-}
-
-bool InDeclarationOrder(Table table) {
-  int phase = 0;
-  for (Rows rows : table)
-    for (const Row& row : rows) {
-      if (Phase(row.kind) < phase) return false;
-      phase = Phase(row.kind);
-    }
-  return true;
-}
 
 void DeclareUnit(ZVQEDAEModelClass& model, const char* instance_name, const UnitHeader& header,
                  Table table) {

@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 
 #include "models/Components.h"
 #include "zvqe/ZVQEDAEModel.h"
@@ -54,7 +55,8 @@ struct Row {
 };
 
 using Rows = std::span<const Row>;
-using Table = std::initializer_list<Rows>;  // sections declared one after the other
+using Table = std::span<const Rows>;  // sections declared one after the other
+using TableList = std::initializer_list<Rows>;
 
 // The texts that name a unit class and its instance.
 struct UnitHeader {
@@ -62,15 +64,19 @@ struct UnitHeader {
   const char* class_name;   // with its trailing blank
 };
 
+// A table of one section, or of several; the section must outlive the table.
+constexpr Table Sections(const Table& table) { return table; }
+constexpr Table Sections(const Rows& rows) { return Table(&rows, 1); }
+
 // Declares the table's quantities on the model.
 void Declare(ZVQEDAEModelClass& model, Table table);
+inline void Declare(ZVQEDAEModelClass& model, TableList table) {
+  Declare(model, Table(table.begin(), table.size()));
+}
 
 // Names the model, then declares the table's quantities on it.
 void DeclareUnit(ZVQEDAEModelClass& model, const char* instance_name, const UnitHeader& header,
                  Table table);
-
-// How many quantities of a kind the table declares.
-int Count(Table table, Kind kind);
 
 // How many quantities one row stands for.
 constexpr int Width(Family family) {
@@ -83,7 +89,53 @@ constexpr int Width(Family family) {
   return 0;
 }
 
+// The kinds in the order of their declaration phases; inputs and outputs share one phase.
+constexpr int Phase(Kind kind) {
+  switch (kind) {
+    case Kind::kParam: return 0;
+    case Kind::kInput:
+    case Kind::kOutput: return 1;
+    case Kind::kIndep: return 2;
+    case Kind::kDer: return 3;
+    case Kind::kAlg: return 4;
+  }
+  return 5;
+}
+
+// How many quantities of a kind the table declares.
+constexpr int Count(Table table, Kind kind) {
+  int count = 0;
+  for (Rows rows : table)
+    for (const Row& row : rows)
+      if (row.kind == kind) count += Width(row.family);
+  return count;
+}
+constexpr int Count(TableList table, Kind kind) {
+  return Count(Table(table.begin(), table.size()), kind);
+}
+
+// The index within its kind of the quantity a row names (a family's first member); -1 when
+// the table has no such row.
+constexpr int IndexOf(Table table, Kind kind, std::string_view name) {
+  int index = 0;
+  for (Rows rows : table)
+    for (const Row& row : rows) {
+      if (row.kind != kind) continue;
+      if (name == row.name) return index;
+      index += Width(row.family);
+    }
+  return -1;
+}
+
 // Whether the rows come in the engine's order of kinds (inputs and outputs may interleave).
-bool InDeclarationOrder(Table table);
+constexpr bool InDeclarationOrder(Table table) {
+  int phase = 0;
+  for (Rows rows : table)
+    for (const Row& row : rows) {
+      if (Phase(row.kind) < phase) return false;
+      phase = Phase(row.kind);
+    }
+  return true;
+}
 
 }  // namespace verdane::decl

@@ -1,1 +1,30 @@
-// The plug-in's exported entry points and data symbols.
+// The plug-in's entry points and the data words through which the host finds the model
+// tree and the plant's drawing.
+#include "plant/PlantClass.h"
+#include "zvqe/ZVQEExport.h"
+
+class GraphBase;
+
+ZVQE_EXPORT ZVQERootModelClass* _ZVQERootModel;
+ZVQE_EXPORT GraphBase* _GraphRootModel;
+ZVQERootModelClass* _ZVQERootModel = nullptr;
+GraphBase* _GraphRootModel = nullptr;
+
+ZVQE_EXPORT void _ZVQERootModelDelete() {
+  if (_ZVQERootModel == nullptr) return;
+  _ZVQERootModel->Delete(zvqe::kDeleteHeld);
+  _ZVQERootModel = nullptr;
+}
+
+// Every report from here on, the deletion of an earlier tree included, reaches the new
+// callback. No exception leaves the library: a tree or drawing that cannot be built in full
+// is cleaned up and its word left null.
+ZVQE_EXPORT void _ZVQERootModelCreate(MessageCallback callback) {
+  ZVQERegisterMessageCallback(callback);
+  _ZVQERootModelDelete();
+  try {
+    _ZVQERootModel = new ZVQERootModelClass();
+  } catch (...) {
+    _ZVQERootModel = nullptr;
+  }
+}

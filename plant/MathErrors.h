@@ -56,7 +56,8 @@ inline double GuardedExp(double x) {
 inline double GuardedLog(double x) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   // Zero, or a subnormal below 2^-1026: the 16 high bits are zero apart from the sign.
-  if (((bits >> 48) & 0x7FFFu) == 0) return detail::ReportMathError(kSingularity, "log", x, -HUGE_VAL);
+  if (((bits >> 48) & 0x7FFFu) == 0)
+    return detail::ReportMathError(kSingularity, "log", x, -HUGE_VAL);
   if ((bits >> 63) != 0) return detail::ReportMathError(kDomainError, "log", x, -HUGE_VAL);
   if (bits == 0x7FF0000000000000u) return detail::ReportMathError(kOverflow, "log", x, HUGE_VAL);
   return std::log(x);  // a NaN with clear sign gives a NaN without a line

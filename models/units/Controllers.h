@@ -1,13 +1,13 @@
 // The scheduler, which steps the plant through its cycle of phases, and the two proportional
 // controllers.
+#pragma once
+
 #include <array>
 
 #include "models/Revision.h"
 #include "models/units/Families.h"
-#include "models/units/Units.h"
 
 namespace verdane::units {
-namespace {
 
 using decl::kUnmarked;
 
@@ -20,7 +20,7 @@ constexpr const char* Stock(const char* tank, const char* reactor) {
 // no group. The timers keep their nine-decimal values (10 min is 0.006944444 d), not exact
 // fractions of a day.
 // clang-format off
-constexpr Row kScheduler[] = {
+inline constexpr Row kScheduler[] = {
     // kind   family name                                     unit    default      lower upper mark                       description
     {kParam,  kOne,  "p_QSLMout",                             "m3/d", 37876.48,    0,    MAX,  Group("Operational"),      "Pumped flow SLM on"},
     {kParam,  kOne,  Stock("p_QSTout", "p_QSRout"),           "m3/d", 39093.4,     0,    MAX,  Group("Operational"),      Stock("Pumped flow ST on", "Pumped flow SR on")},
@@ -75,33 +75,8 @@ constexpr std::array<Row, 8> ProportionalController(const char* gated_flow) {
 }
 // clang-format on
 
-constexpr auto kAcController = ProportionalController("u_QAc");
-constexpr auto kStockVolumeController = ProportionalController(Stock("u_QSTfresh", "u_QSRfresh"));
+inline constexpr auto kAcController = ProportionalController("u_QAc");
+inline constexpr auto kStockVolumeController =
+    ProportionalController(Stock("u_QSTfresh", "u_QSRfresh"));
 
-}  // namespace
 }  // namespace verdane::units
-
-namespace units = verdane::units;
-using verdane::decl::DeclareUnit;
-
-Verdane::Verdane(const char* instance_name) {
-  DeclareUnit(*this, instance_name, {" A model for the Verdane Scheduler ", "Verdane "},
-              {units::kScheduler});
-}
-
-VerdaneAc::VerdaneAc(const char* instance_name) {
-  DeclareUnit(*this, instance_name, {" Verdane Ac P-controller ", "VerdaneAc "},
-              {units::kAcController});
-}
-
-#if VERDANE_EARLIER_REVISION
-VerdaneVSR::VerdaneVSR(const char* instance_name) {
-  DeclareUnit(*this, instance_name, {" Verdane SR Volume P-controller ", "VerdaneVSR "},
-              {units::kStockVolumeController});
-}
-#else
-VerdaneVST::VerdaneVST(const char* instance_name) {
-  DeclareUnit(*this, instance_name, {" Verdane ST Volume P-controller ", "VerdaneVST "},
-              {units::kStockVolumeController});
-}
-#endif

@@ -1,17 +1,17 @@
 // The combiners of two and three flux vectors, and the loop breaker, which passes a flux
 // vector on through state variables that follow its inflow.
+#pragma once
+
 #include "models/units/Families.h"
-#include "models/units/Units.h"
 
 namespace verdane::units {
-namespace {
 
 // clang-format off
 //                      kind    family         name       unit   default lower upper mark                 description
-constexpr Row kInflow1 {kInput, kPerComponent, "Inflow1", "g/d", 0,      -MAX, MAX,  Group("Influent 1"), "Inflow1"};
-constexpr Row kInflow2 {kInput, kPerComponent, "Inflow2", "g/d", 0,      -MAX, MAX,  Group("Influent 2"), "Inflow2"};
+inline constexpr Row kInflow1 {kInput, kPerComponent, "Inflow1", "g/d", 0,      -MAX, MAX,  Group("Influent 1"), "Inflow1"};
+inline constexpr Row kInflow2 {kInput, kPerComponent, "Inflow2", "g/d", 0,      -MAX, MAX,  Group("Influent 2"), "Inflow2"};
 
-constexpr Row kTwoCombiner[] = {
+inline constexpr Row kTwoCombiner[] = {
     kSpecificVolume,
     kFluxOutflow,
     kInflow1,
@@ -21,7 +21,7 @@ constexpr Row kTwoCombiner[] = {
     kInflowRate,
 };
 
-constexpr Row kThreeCombiner[] = {
+inline constexpr Row kThreeCombiner[] = {
     kSpecificVolume,
     kFluxOutflow,
     kInflow1,
@@ -32,7 +32,7 @@ constexpr Row kThreeCombiner[] = {
     kInflowRate,
 };
 
-constexpr Row kDifferentialLoopBreaker[] = {
+inline constexpr Row kDifferentialLoopBreaker[] = {
     // kind   family         name                unit  default lower upper mark                    description
     {kParam,  kOne,          "Tau",              "d",   0.0005, 0,    MAX,  Group("Miscellaneous"), "Implicit loop breaker time constant, d"},
     {kInput,  kPerComponent, "Inflow",           "g/d", 0,      -MAX, MAX,  Group("Influent"),      "inflow"},
@@ -42,25 +42,4 @@ constexpr Row kDifferentialLoopBreaker[] = {
 };
 // clang-format on
 
-}  // namespace
 }  // namespace verdane::units
-
-namespace units = verdane::units;
-using verdane::decl::DeclareUnit;
-
-TwoCombiner::TwoCombiner(const char* instance_name) {
-  DeclareUnit(*this, instance_name, {" A model for a combiner of two flows ", "TwoCombiner "},
-              {units::kTwoCombiner});
-}
-
-ThreeCombiner::ThreeCombiner(const char* instance_name) {
-  DeclareUnit(*this, instance_name, {" A model for a combiner of three flows ", "ThreeCombiner "},
-              {units::kThreeCombiner});
-}
-
-DifferentialLoopBreaker::DifferentialLoopBreaker(const char* instance_name) {
-  DeclareUnit(
-      *this, instance_name,
-      {" A model for a loopbreaker without differential equations ", "DifferentialLoopBreaker "},
-      {units::kDifferentialLoopBreaker});
-}

@@ -1,0 +1,41 @@
+// Loads a model plug-in by path and resolves its exports by name, as a host does.
+#pragma once
+
+#include <string>
+
+#include "zvqe/ZVQEModel.h"
+
+namespace verdane::host {
+
+class Plugin {
+ public:
+  // Loads the library; throws std::runtime_error naming what is missing.
+  explicit Plugin(const std::string& path);
+  ~Plugin();
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  // Registers `callback` (null: the host's printing callback) and builds the model tree.
+  void Create(MessageCallback callback = nullptr);
+  void Delete();
+  ZVQEModelClass* Root() const { return *root_; }
+  void* Drawing() const { return *drawing_; }
+  // Any further export, by name; null when the library has none.
+  void* Resolve(const char* name) const;
+
+ private:
+  void* handle_ = nullptr;
+  void (*create_)(MessageCallback) = nullptr;
+  void (*delete_)() = nullptr;
+  ZVQEModelClass** root_ = nullptr;
+  void** drawing_ = nullptr;
+};
+
+// The host's own callback: prints each report to the standard error stream.
+void ZVQE_CALLBACK PrintReport(int level, const char* message, const char* function,
+                               const char* file, int line, char* full_name);
+
+// The plug-in built beside this program.
+std::string DefaultPluginPath();
+
+}  // namespace verdane::host
