@@ -10,32 +10,13 @@
 
 namespace verdane::plant {
 
+// clang-format off
 enum Instance : int {
-  ASU,
-  Fc_waste,
-  Sludge_disposal,
-  Fc_out,
-  Control_1,
-  CV_1,
-  ASU_4,
-  CF_2,
-  CF_3,
-  CV_4,
-  CV_5,
-  ASU_6,
-  Well_3,
-  CV_6,
-  FC_3,
-  Control_2,
-  Loop_2,
-  CF_4,
-  CV_8,
-  Well_2,
-  CV_10,
-  Control_3,
-  Loop_5,
-  Well_4,
+  ASU, Fc_waste, Sludge_disposal, Fc_out, Control_1, CV_1, ASU_4, CF_2, CF_3, CV_4, CV_5, ASU_6,
+  Well_3, CV_6, FC_3, Control_2, Loop_2, CF_4, CV_8, Well_2, CV_10, Control_3, Loop_5, Well_4,
+  Plant,  // not an instance: the plant's own inputs and outputs, as the netlist names them
 };
+// clang-format on
 inline constexpr int kInstances = 24;
 
 struct InstanceRow {

@@ -19,6 +19,37 @@ inline constexpr const char* kU_QSTfresh = units::Stock("u_QSTfresh", "u_QSRfres
 inline constexpr const char* kV_ST = units::Stock("V_ST", "V_SR");
 inline constexpr const char* kPO4_ST = units::Stock("PO4_ST", "PO4_SR");
 
+// The plant's own inputs, outputs and time, linked to the slots of the same index in the
+// plant's own input, output and time arrays.
+namespace interface {
+using decl::Family;
+using decl::Group;
+using decl::Kind;
+using decl::MAX;
+// clang-format off
+inline constexpr decl::Row kInterface[] = {
+  // kind            family                 name     unit    default lower  upper group               description
+    {Kind::kOutput, Family::kPerComponent, "out_1", "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
+    {Kind::kInput,  Family::kPerComponent, "in_4",  "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
+    {Kind::kInput,  Family::kPerComponent, "in_2",  "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
+    {Kind::kOutput, Family::kPerComponent, "out_4", "g/d",  0,      -MAX, MAX, Group("_Group_"), "_Description_"},
+    {Kind::kInput,  Family::kPerComponent, "in_3",  "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
+    {Kind::kOutput, Family::kPerComponent, "out_3", "g/d",  0,      -MAX, MAX, Group("_Group_"), "_Description_"},
+    {Kind::kOutput, Family::kPerComponent, "out_5", "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
+    {Kind::kOutput, Family::kPerComponent, "out_6", "g/d",  0,      -MAX, MAX, Group("_Group_"), "_Description_"},
+    {Kind::kIndep,  Family::kOne,          "t",     "d",    0,      0,    MAX, Group("Time"),    "Time"},
+};
+// clang-format on
+}  // namespace interface
+using interface::kInterface;
+
+consteval int PlantInputSlot(std::string_view name) {
+  return decl::IndexOf(decl::Sections(kInterface), decl::Kind::kInput, name);
+}
+consteval int PlantOutputSlot(std::string_view name) {
+  return decl::IndexOf(decl::Sections(kInterface), decl::Kind::kOutput, name);
+}
+
 enum class Revisions { kBoth, kCurrentOnly, kEarlierOnly };
 
 struct AlgRow {

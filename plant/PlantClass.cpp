@@ -12,24 +12,7 @@ namespace verdane::plant {
 namespace {
 
 using decl::Family;
-using decl::Group;
-using decl::Kind;
-using decl::MAX;
 
-// clang-format off
-constexpr decl::Row kInterface[] = {
-  // kind            family                 name     unit    default lower  upper group               description
-    {Kind::kOutput, Family::kPerComponent, "out_1", "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
-    {Kind::kInput,  Family::kPerComponent, "in_4",  "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
-    {Kind::kInput,  Family::kPerComponent, "in_2",  "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
-    {Kind::kOutput, Family::kPerComponent, "out_4", "g/d",  0,      -MAX, MAX, Group("_Group_"), "_Description_"},
-    {Kind::kInput,  Family::kPerComponent, "in_3",  "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
-    {Kind::kOutput, Family::kPerComponent, "out_3", "g/d",  0,      -MAX, MAX, Group("_Group_"), "_Description_"},
-    {Kind::kOutput, Family::kPerComponent, "out_5", "g/m3", 0,      0,    MAX, Group("_Group_"), "_Description_"},
-    {Kind::kOutput, Family::kPerComponent, "out_6", "g/d",  0,      -MAX, MAX, Group("_Group_"), "_Description_"},
-    {Kind::kIndep,  Family::kOne,          "t",     "d",    0,      0,    MAX, Group("Time"),    "Time"},
-};
-// clang-format on
 
 // The list of a unit's inputs, outputs or algebraic state variables that holds a quantity,
 // and its index there.
@@ -156,8 +139,6 @@ void PlantClass::LinkInstances() {
     }
   }
 }
-
-void PlantClass::EvaluateEquations() {}
 
 ZVQERootModelClass::ZVQERootModelClass() {
   const BuildGuard guard;
