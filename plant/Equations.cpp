@@ -80,7 +80,9 @@ void Derivatives(const Values& x) {
 
 using namespace verdane::plant;
 
-void PlantClass::EvaluateEquations() {
+// Everything below is inlined into the pass, so that every quantity is a fixed offset from its
+// array and no record is ever built in memory.
+[[gnu::flatten]] void PlantClass::EvaluateEquations() {
   const Values x(*this);
   StatesToContents(x);
   Control(x, History(*this));
