@@ -4,25 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "graph/Drawing.h"
 #include "graph/Palette.h"
 #include "graph/PlantDrawing.h"
+#include "support/RawRecords.h"
 
 namespace verdane::testing {
 namespace {
 
 using namespace verdane::graph;
-
-constexpr bool k32 = sizeof(void*) == 4;
-
-template <class T>
-T At(const void* record, std::size_t offset32, std::size_t offset64) {
-  T value;
-  std::memcpy(&value, static_cast<const char*>(record) + (k32 ? offset32 : offset64), sizeof value);
-  return value;
-}
 
 // Calls slot 0 of the record's table as the host does: the deleting destructor, with the
 // record and the flags as its arguments.
