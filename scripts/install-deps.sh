@@ -8,6 +8,8 @@ VERDANE_PACKAGES=(
   g++-multilib   # the 32-bit builds
   qemu-user      # runs 32-bit tests where the kernel cannot run them directly
   googletest libgtest-dev
+  libwmf-bin fonts-urw-base35  # the icon tests read the placeable metafiles with libwmf (it needs fonts)
+  printemf                     # and the enhanced metafile with libemf
 )
 
 verdane_install_missing() {

@@ -2,21 +2,11 @@
 // runtime, at the host's offsets (32-bit) or their naturally aligned counterparts.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "TestModels.h"
+#include "support/RawRecords.h"
 
 namespace verdane::testing {
 namespace {
-
-constexpr bool k32 = sizeof(void*) == 4;
-
-template <class T>
-T At(const void* record, std::size_t offset32, std::size_t offset64) {
-  T value;
-  std::memcpy(&value, static_cast<const char*>(record) + (k32 ? offset32 : offset64), sizeof value);
-  return value;
-}
 
 TEST(LayoutTest, ModelRecord) {
   DAEModel model("M");
