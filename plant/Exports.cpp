@@ -1,9 +1,10 @@
 // The plug-in's entry points and the data words through which the host finds the model
 // tree and the plant's drawing.
+#include "graph/PlantDrawing.h"
 #include "plant/PlantClass.h"
 #include "zvqe/ZVQEExport.h"
 
-class GraphBase;
+using verdane::graph::GraphBase;
 
 ZVQE_EXPORT ZVQERootModelClass* _ZVQERootModel;
 ZVQE_EXPORT GraphBase* _GraphRootModel;
@@ -26,5 +27,10 @@ ZVQE_EXPORT void _ZVQERootModelCreate(MessageCallback callback) {
     _ZVQERootModel = new ZVQERootModelClass();
   } catch (...) {
     _ZVQERootModel = nullptr;
+  }
+  try {
+    verdane::graph::ReplacePlantDrawing(_GraphRootModel);
+  } catch (...) {
+    // The old drawing is gone and no new one was built: the word stays null.
   }
 }
