@@ -1,6 +1,7 @@
 #include "models/Declarations.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 
 namespace verdane::decl {
 namespace {
@@ -62,30 +63,40 @@ class Declarer {
  private:
   void DeclareRow(const Row& row) {
     EnterPhase(Phase(row.kind));
-    char name[128];
     const int width = Width(row.family);
-    for (int member = 0; member < width; ++member) {
-      // Matrix members are named process-first but counted component-major.
-      const int component =
-          row.family == Family::kPerProcessAndComponent ? member / kProcesses : member;
-      const int process =
-          row.family == Family::kPerProcessAndComponent ? member % kProcesses : member;
+    for (int member = 0; member < width; ++member) DeclareMember(row, MemberName(row, member).text);
+  }
+
+  // A family member's name: the base name, then its process and its component in
+  // parentheses. Matrix members are named process first but counted component-major.
+  struct MemberName {
+    MemberName(const Row& row, int member) {
+      Append(row.name);
       switch (row.family) {
-        case Family::kOne: std::snprintf(name, sizeof name, "%s", row.name); break;
-        case Family::kPerComponent:
-          std::snprintf(name, sizeof name, "%s(%s)", row.name, kComponentNames[component]);
-          break;
-        case Family::kPerProcess:
-          std::snprintf(name, sizeof name, "%s(%s)", row.name, kProcessNames[process]);
-          break;
+        case Family::kOne: break;
+        case Family::kPerComponent: Qualify(kComponentNames[member]); break;
+        case Family::kPerProcess: Qualify(kProcessNames[member]); break;
         case Family::kPerProcessAndComponent:
-          std::snprintf(name, sizeof name, "%s(%s)(%s)", row.name, kProcessNames[process],
-                        kComponentNames[component]);
+          Qualify(kProcessNames[member % kProcesses]);
+          Qualify(kComponentNames[member / kProcesses]);
           break;
       }
-      DeclareMember(row, name);
     }
-  }
+    void Append(const char* part) {
+      const std::size_t room = sizeof text - 1 - length;
+      const std::size_t size = std::min(std::strlen(part), room);
+      std::memcpy(text + length, part, size);
+      length += size;
+      text[length] = '\0';
+    }
+    void Qualify(const char* part) {
+      Append("(");
+      Append(part);
+      Append(")");
+    }
+    char text[128] = {};
+    std::size_t length = 0;
+  };
 
   void DeclareMember(const Row& row, const char* name) {
     switch (row.kind) {

@@ -114,17 +114,27 @@ constexpr int Count(TableList table, Kind kind) {
   return Count(Table(table.begin(), table.size()), kind);
 }
 
-// The index within its kind of the quantity a row names (a family's first member); -1 when
-// the table has no such row.
-constexpr int IndexOf(Table table, Kind kind, std::string_view name) {
-  int index = 0;
+// Where a table declares a quantity: its kind and its index within the kind (a family by its
+// base name, at its first member); index -1 when the table has no such row.
+struct Place {
+  Kind kind;
+  int index;
+};
+constexpr Place Find(Table table, std::string_view name) {
+  int next[6] = {};
   for (Rows rows : table)
     for (const Row& row : rows) {
-      if (row.kind != kind) continue;
-      if (name == row.name) return index;
+      int& index = next[static_cast<int>(row.kind)];
+      if (name == row.name) return {row.kind, index};
       index += Width(row.family);
     }
-  return -1;
+  return {Kind::kParam, -1};
+}
+
+// The index within its kind of the quantity a row names; -1 when the table has no such row.
+constexpr int IndexOf(Table table, Kind kind, std::string_view name) {
+  const Place place = Find(table, name);
+  return place.kind == kind ? place.index : -1;
 }
 
 // Whether the rows come in the engine's order of kinds (inputs and outputs may interleave).

@@ -2,6 +2,7 @@
 // slots are laid out by running sums of the counts of the classes' tables.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "models/Declarations.h"
@@ -63,22 +64,28 @@ inline constexpr InstanceRow kInstanceTable[kInstances] = {
 };
 // clang-format on
 
-// Parameter slots: each instance's parameters in a consecutive range, in sub-model order.
-constexpr int ParamBase(Instance instance) {
-  int slot = 0;
-  for (int i = 0; i < instance; ++i) slot += kInstanceTable[i].Count(decl::Kind::kParam);
-  return slot;
+// Where each instance's parameters and derived states lie: consecutive ranges in sub-model
+// order, by running sums of the counts. A derived state has the same index in the values,
+// the initial values and the derivatives.
+struct Ranges {
+  int param_base, params, state_base, states;
+};
+inline constexpr auto kRanges = []() consteval {
+  std::array<Ranges, kInstances + 1> ranges{};  // the last entry holds the totals
+  for (int i = 0; i < kInstances; ++i) {
+    const int params = kInstanceTable[i].Count(decl::Kind::kParam);
+    const int states = kInstanceTable[i].Count(decl::Kind::kDer);
+    ranges[i] = {ranges[i].param_base, params, ranges[i].state_base, states};
+    ranges[i + 1] = {ranges[i].param_base + params, 0, ranges[i].state_base + states, 0};
+  }
+  return ranges;
 }
-inline constexpr int kParamSlots = ParamBase(Instance(kInstances));
+();
 
-// Derived state slots: ranges of 18 in sub-model order, the same index in the values,
-// initial values and derivatives.
-constexpr int StateBase(Instance instance) {
-  int slot = 0;
-  for (int i = 0; i < instance; ++i) slot += kInstanceTable[i].Count(decl::Kind::kDer);
-  return slot;
-}
-inline constexpr int kStateSlots = StateBase(Instance(kInstances));
+constexpr int ParamBase(Instance instance) { return kRanges[instance].param_base; }
+constexpr int StateBase(Instance instance) { return kRanges[instance].state_base; }
+inline constexpr int kParamSlots = kRanges[kInstances].param_base;
+inline constexpr int kStateSlots = kRanges[kInstances].state_base;
 
 // The parameter slot of an instance's parameter (a vector's first entry), resolved by name
 // when the program is compiled: a name the instance does not declare does not compile.

@@ -5,6 +5,7 @@
 // equations first mention it.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "models/Declarations.h"
@@ -486,5 +487,35 @@ consteval int AlgSlot(Instance instance, std::string_view quantity) {
   }
   throw "the layout holds no such quantity";
 }
+
+// One layout row as the plant links it: where the instance declares the quantity, and the
+// slots it takes. Resolved when the program is compiled, so building the plant looks up no
+// name.
+struct AlgLink {
+  Instance instance;
+  decl::Place place;
+  int slot;
+  int width;
+};
+
+inline constexpr auto kAlgLinks = []() consteval {
+  constexpr int kRows = [] {
+    int rows = 0;
+    for (const AlgRow& row : kAlgLayout) rows += row.present();
+    return rows;
+  }();
+  std::array<AlgLink, kRows> links{};
+  int slot = 0;
+  int n = 0;
+  for (const AlgRow& row : kAlgLayout) {
+    if (!row.present()) continue;
+    const decl::Place place = decl::Find(kInstanceTable[row.instance].declarations, row.quantity);
+    if (place.index < 0) throw "the instance declares no such quantity";
+    links[n++] = {row.instance, place, slot, row.width()};
+    slot += row.width();
+  }
+  return links;
+}
+();
 
 }  // namespace verdane::plant

@@ -1,7 +1,5 @@
 #include "plant/PlantClass.h"
 
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "models/Declarations.h"
@@ -11,42 +9,13 @@
 namespace verdane::plant {
 namespace {
 
-using decl::Family;
-
-
-// The list of a unit's inputs, outputs or algebraic state variables that holds a quantity,
-// and its index there.
-struct Found {
-  ZVQEQuantityClass** list;
-  int index;
-};
-
-template <class Q>
-bool FindIn(Q** list, int count, const char* name, Found& found) {
-  for (int i = 0; list != nullptr && i < count; ++i)
-    if (list[i] != nullptr && list[i]->name != nullptr && std::strcmp(list[i]->name, name) == 0) {
-      found = {reinterpret_cast<ZVQEQuantityClass**>(list), i};
-      return true;
-    }
-  return false;
-}
-
-// The quantity a layout row names (a vector by its first entry) among a unit's inputs,
-// outputs and algebraic state variables.
-bool FindAlgebraic(ZVQEAlgModelClass& unit, const AlgRow& row, Found& found) {
-  char name[64];
-  switch (row.family) {
-    case Family::kPerComponent:
-      std::snprintf(name, sizeof name, "%s(%s)", row.quantity, kComponentNames[0]);
-      break;
-    case Family::kPerProcess:
-      std::snprintf(name, sizeof name, "%s(%s)", row.quantity, kProcessNames[0]);
-      break;
-    default: std::snprintf(name, sizeof name, "%s", row.quantity);
+// A unit's input, output or algebraic state variable, by where its table declares it.
+ZVQEQuantityClass* Algebraic(ZVQEDAEModelClass& unit, decl::Kind kind, int index) {
+  switch (kind) {
+    case decl::Kind::kInput: return unit.GetInputVar(index);
+    case decl::Kind::kOutput: return unit.GetOutputVar(index);
+    default: return unit.GetAlgStateVar(index);
   }
-  return FindIn(unit.input_vars, unit.no_input_vars, name, found) ||
-         FindIn(unit.output_vars, unit.no_output_vars, name, found) ||
-         FindIn(unit.alg_state_vars, unit.no_alg_state_vars, name, found);
 }
 
 // The runtime reports an allocation that fails and goes on; a tree built on after one
@@ -113,24 +82,20 @@ void PlantClass::CreateInstances() {
 void PlantClass::LinkInstances() {
   for (int i = 0; i < kInstances; ++i) {
     ZVQEModelClass* unit = GetSubModel(i);
-    for (int j = 0; j < kInstanceTable[i].Count(verdane::decl::Kind::kParam); ++j)
+    for (int j = 0; j < kRanges[i].params; ++j)
       unit->GetParam(j)->LinkValue(this, zvqe::kParamType, ParamBase(Instance(i)) + j);
   }
   for (int i = 0; i < kInstances; ++i)
     GetSubModel(i)->GetIndepVar(0)->LinkValue(this, zvqe::kIndepVarType, 0);
-  int slot = 0;
-  for (const AlgRow& row : kAlgLayout) {
-    if (!row.present()) continue;
-    auto* unit = static_cast<ZVQEAlgModelClass*>(GetSubModel(row.instance));
-    Found found{};
-    if (FindAlgebraic(*unit, row, found))
-      for (int j = 0; j < row.width(); ++j)
-        found.list[found.index + j]->LinkValue(this, zvqe::kAlgStateVarType, slot + j);
-    slot += row.width();
+  for (const AlgLink& link : kAlgLinks) {
+    auto& unit = *static_cast<ZVQEDAEModelClass*>(GetSubModel(link.instance));
+    for (int j = 0; j < link.width; ++j)
+      Algebraic(unit, link.place.kind, link.place.index + j)
+          ->LinkValue(this, zvqe::kAlgStateVarType, link.slot + j);
   }
   for (int i = 0; i < kInstances; ++i) {
     auto* unit = static_cast<ZVQEDAEModelClass*>(GetSubModel(i));
-    for (int j = 0; j < kInstanceTable[i].Count(verdane::decl::Kind::kDer); ++j) {
+    for (int j = 0; j < kRanges[i].states; ++j) {
       ZVQEDerStateVarClass* state = unit->GetDerStateVar(j);
       const int index = StateBase(Instance(i)) + j;
       state->LinkValue(this, zvqe::kDerStateVarType, index);
