@@ -1,6 +1,6 @@
 // The plug-in's entry points and the data words through which the host finds the model
 // tree and the plant's drawing.
-#include "plant/PlantClass.h"
+#include "plant/Entry.h"
 #include "zvqe/ZVQEExport.h"
 
 class GraphBase;
@@ -10,21 +10,8 @@ ZVQE_EXPORT GraphBase* _GraphRootModel;
 ZVQERootModelClass* _ZVQERootModel = nullptr;
 GraphBase* _GraphRootModel = nullptr;
 
-ZVQE_EXPORT void _ZVQERootModelDelete() {
-  if (_ZVQERootModel == nullptr) return;
-  _ZVQERootModel->Delete(zvqe::kDeleteHeld);
-  _ZVQERootModel = nullptr;
-}
+ZVQE_EXPORT void _ZVQERootModelDelete() { verdane::plant::DeleteRootModel(_ZVQERootModel); }
 
-// Every report from here on, the deletion of an earlier tree included, reaches the new
-// callback. No exception leaves the library: a tree or drawing that cannot be built in full
-// is cleaned up and its word left null.
 ZVQE_EXPORT void _ZVQERootModelCreate(MessageCallback callback) {
-  ZVQERegisterMessageCallback(callback);
-  _ZVQERootModelDelete();
-  try {
-    _ZVQERootModel = new ZVQERootModelClass();
-  } catch (...) {
-    _ZVQERootModel = nullptr;
-  }
+  verdane::plant::CreateRootModel(_ZVQERootModel, callback);
 }
