@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
       if (argc > 3) return Usage();
       Plugin plugin(argc == 3 ? argv[2] : DefaultPluginPath());
       plugin.Create();
+      // A plug-in that could not build its tree (its memory ran out) has nothing to list.
+      if (plugin.Root() == nullptr) {
+        std::fprintf(stderr, "verdane: the plug-in built no model tree\n");
+        return 1;
+      }
       if (command == "models")
         PrintModels(plugin.Root(), stdout);
       else

@@ -1,7 +1,7 @@
 // The plug-in's entry points and the data words through which the host finds the model
 // tree and the plant's drawing.
 #include "graph/PlantDrawing.h"
-#include "plant/PlantClass.h"
+#include "plant/Entry.h"
 #include "zvqe/ZVQEExport.h"
 
 using verdane::graph::GraphBase;
@@ -11,23 +11,12 @@ ZVQE_EXPORT GraphBase* _GraphRootModel;
 ZVQERootModelClass* _ZVQERootModel = nullptr;
 GraphBase* _GraphRootModel = nullptr;
 
-ZVQE_EXPORT void _ZVQERootModelDelete() {
-  if (_ZVQERootModel == nullptr) return;
-  _ZVQERootModel->Delete(zvqe::kDeleteHeld);
-  _ZVQERootModel = nullptr;
-}
+ZVQE_EXPORT void _ZVQERootModelDelete() { verdane::plant::DeleteRootModel(_ZVQERootModel); }
 
-// Every report from here on, the deletion of an earlier tree included, reaches the new
-// callback. No exception leaves the library: a tree or drawing that cannot be built in full
-// is cleaned up and its word left null.
+// No exception leaves: a tree or a drawing that cannot be built in full is cleaned up and its
+// word left null; the word never holds a deleted object.
 ZVQE_EXPORT void _ZVQERootModelCreate(MessageCallback callback) {
-  ZVQERegisterMessageCallback(callback);
-  _ZVQERootModelDelete();
-  try {
-    _ZVQERootModel = new ZVQERootModelClass();
-  } catch (...) {
-    _ZVQERootModel = nullptr;
-  }
+  verdane::plant::CreateRootModel(_ZVQERootModel, callback);
   try {
     verdane::graph::ReplacePlantDrawing(_GraphRootModel);
   } catch (...) {

@@ -2,6 +2,7 @@
 // reporting getters.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,13 @@ inline std::vector<QuantityRef> AllQuantities(ZVQEDAEModelClass& model) {
 }
 
 inline std::string Text(const char* text) { return text != nullptr ? text : "<null>"; }
+
+// The object's full name, as the runtime builds it for a report.
+inline std::string FullName(const ZVQEObjectClass* object) {
+  char* full_name = object->GetFullName();
+  std::string text = Text(full_name);
+  std::free(full_name);
+  return text;
+}
 
 }  // namespace verdane::testing

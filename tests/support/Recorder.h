@@ -52,4 +52,13 @@ class Recorder {
   static inline Recorder* active_ = nullptr;
 };
 
+// A callback of its own for each list, for tests that tell two registered callbacks apart:
+// appends each message to `messages`.
+template <std::vector<std::string>& messages>
+void ZVQE_CALLBACK Collect(int, const char* message, const char*, const char*, int,
+                           char* full_name) {
+  messages.push_back(message);
+  std::free(full_name);
+}
+
 }  // namespace verdane::testing

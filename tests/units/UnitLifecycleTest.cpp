@@ -2,7 +2,6 @@
 // linked anything, deletion through slot 0, and construction when the heap runs dry.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 
 #include "runtime/TestModels.h"
@@ -13,13 +12,6 @@
 
 namespace verdane::testing {
 namespace {
-
-std::string FullName(const ZVQEObjectClass* object) {
-  char* full_name = object->GetFullName();
-  std::string text = Text(full_name);
-  std::free(full_name);
-  return text;
-}
 
 TEST(UnitLifecycleTest, InstancesOfOneClassOwnTheirQuantities) {
   DAEModel root("");
