@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "graph/Drawing.h"
+
 namespace verdane::host {
 
 Plugin::Plugin(const std::string& path) {
@@ -24,7 +26,9 @@ Plugin::Plugin(const std::string& path) {
 }
 
 Plugin::~Plugin() {
-  if (handle_ != nullptr) dlclose(handle_);
+  if (handle_ == nullptr) return;
+  ReleaseDrawing();
+  dlclose(handle_);
 }
 
 void Plugin::Create(MessageCallback callback) {
@@ -32,6 +36,13 @@ void Plugin::Create(MessageCallback callback) {
 }
 
 void Plugin::Delete() { delete_(); }
+
+void Plugin::ReleaseDrawing() {
+  auto* drawing = static_cast<graph::GraphBase*>(*drawing_);
+  if (drawing == nullptr) return;
+  drawing->Delete(zvqe::kDeleteHeld);
+  *drawing_ = nullptr;
+}
 
 void* Plugin::Resolve(const char* name) const { return dlsym(handle_, name); }
 

@@ -11,6 +11,7 @@ class Plugin {
  public:
   // Loads the library; throws std::runtime_error naming what is missing.
   explicit Plugin(const std::string& path);
+  // Releases the drawing the library still publishes, then unloads the library.
   ~Plugin();
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
@@ -20,6 +21,10 @@ class Plugin {
   void Delete();
   ZVQEModelClass* Root() const { return *root_; }
   void* Drawing() const { return *drawing_; }
+  // Deletes the published drawing through its deleting destructor and clears the word. The
+  // library frees a drawing only when it builds the next one, so whatever it still holds
+  // is the host's to free before unloading it.
+  void ReleaseDrawing();
   // Any further export, by name; null when the library has none.
   void* Resolve(const char* name) const;
 

@@ -1,9 +1,11 @@
 // verdane: a stand-in host for the Verdane plug-in.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
+#include "host/Drawing.h"
 #include "host/Plugin.h"
 #include "host/Tree.h"
 
@@ -11,8 +13,9 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: verdane models [PLUGIN]   list every model of the tree\n"
-               "       verdane dump [PLUGIN]     list every quantity, tab-separated\n");
+               "usage: verdane models [PLUGIN]              list every model of the tree\n"
+               "       verdane dump [PLUGIN]                list every quantity, tab-separated\n"
+               "       verdane drawing --svg FILE [PLUGIN]  draw the plant's drawing as SVG\n");
   return 2;
 }
 
@@ -37,6 +40,24 @@ int main(int argc, char** argv) {
       else
         PrintQuantities(plugin.Root(), stdout);
       plugin.Delete();
+      return 0;
+    }
+    if (command == "drawing") {
+      if (argc < 4 || argc > 5 || std::strcmp(argv[2], "--svg") != 0) return Usage();
+      Plugin plugin(argc == 5 ? argv[4] : DefaultPluginPath());
+      plugin.Create();
+      const Picture picture = LayPublishedDrawing(plugin);
+      plugin.Delete();
+      std::FILE* out = std::fopen(argv[3], "w");
+      if (out == nullptr) {
+        std::fprintf(stderr, "verdane: cannot write %s: %s\n", argv[3], std::strerror(errno));
+        return 1;
+      }
+      WriteSvg(picture, out);
+      if (std::fclose(out) != 0) {
+        std::fprintf(stderr, "verdane: cannot write %s\n", argv[3]);
+        return 1;
+      }
       return 0;
     }
   } catch (const std::exception& error) {
