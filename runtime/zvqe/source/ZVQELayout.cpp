@@ -1,21 +1,10 @@
 // The host reads runtime records in memory with its own copy of the runtime: every field
 // stays where the host expects it. On the 32-bit target these are the host's offsets; on
 // 64-bit targets the same order with natural alignment.
-#include <cstddef>
-
 #include "zvqe/ZVQEDAEModel.h"
-
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // polymorphic records, fixed ABI
+#include "zvqe/ZVQELayoutCheck.h"
 
 namespace {
-
-constexpr bool k32 = sizeof(void*) == 4;
-
-#define ZVQE_AT(Record, field, offset32, offset64)                      \
-  static_assert(offsetof(Record, field) == (k32 ? offset32 : offset64), \
-                #Record "::" #field " moved")
-#define ZVQE_SIZE(Record, size32, size64) \
-  static_assert(sizeof(Record) == (k32 ? size32 : size64), #Record " changed size")
 
 // Offset 0 of every record is the pointer to its table of virtual operations.
 ZVQE_AT(ZVQEObjectClass, type, 4, 8);
