@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "plant/Layout.h"
 #include "plant/Values.h"
@@ -137,14 +138,21 @@ inline constexpr auto kWiresInto = []() consteval {
 }
 ();
 
+// Carries one coupling; every property of the wire is known when compiling.
+template <Wire w>
+inline void Carry(const Values& x) {
+  const double* from = (w.from_plant_input ? x.inputs : x.alg) + w.source;
+  double* to = (w.to_plant_output ? x.outputs : x.alg) + w.target;
+  for (int i = 0; i < w.width; ++i) to[i] = w.negate ? -from[i] : from[i];
+}
+
 // Carries every coupling into `target`: its inputs (or the plant's outputs) are then current.
 template <Instance target>
 inline void Feed(const Values& x) {
-  for (const Wire& w : kWiresInto<target>) {
-    const double* from = (w.from_plant_input ? x.inputs : x.alg) + w.source;
-    double* to = (w.to_plant_output ? x.outputs : x.alg) + w.target;
-    for (int i = 0; i < w.width; ++i) to[i] = w.negate ? -from[i] : from[i];
-  }
+  constexpr auto& wires = kWiresInto<target>;
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (Carry<wires[i]>(x), ...);
+  }(std::make_index_sequence<wires.size()>());
 }
 
 }  // namespace verdane::plant
