@@ -221,7 +221,7 @@ struct Tank {
     double volume = WWTPSpecificVolume[H2O] * M[H2O];
     for (int c = S_I; c < kComponents; ++c) volume += WWTPSpecificVolume[c] * M[c];
     V = volume;
-    for (int c = 0; c < kComponents; ++c) C[c] = Ratio(M[c], V);
+    for (int c = 0; c < kComponents; ++c) C[c] = Ratio(M[c], volume);
     const double biomass = C[X_H] + C[X_A] + C[X_PAO];
     DO = C[S_O];
     NH4 = C[S_NH];
@@ -255,11 +255,13 @@ struct Tank {
       Q_Out = Q_Pump;
     else
       Q_Out = Q_In;
+    const double pumped = Q_Out;
+    const double fraction = F_X_OUT != nullptr ? *F_X_OUT : 1;
     for (int c = 0; c < kComponents; ++c) {
       // Of the phase-separation tank only a fraction of the particulates leaves; water and
       // solubles leave at the full flow.
       const bool separated = F_X_OUT != nullptr && c >= X_I;
-      Outflow[c] = separated ? (-C[c] * Q_Out) * *F_X_OUT : -C[c] * Q_Out;
+      Outflow[c] = separated ? (-C[c] * pumped) * fraction : -C[c] * pumped;
       FluxPerComponent[c] = Inflow[c] + Outflow[c];
     }
   }
@@ -394,10 +396,21 @@ struct Tank {
   // sum, the zero coefficients too, so that a rate that is not finite reaches every
   // component. Then the rate measurements, per cubic metre and day.
   void Conversion() const {
-    for (int c = 0; c < kComponents; ++c) {
-      double sum = (S(Process(0), Component(c)) * Kinetics[0]) * V;
-      for (int p = 1; p < kProcesses; ++p) sum += (S(Process(p), Component(c)) * Kinetics[p]) * V;
-      ConversionTermPerComponent[c] = sum;
+    // Two components at a time, one in each lane of a vector register: each lane does
+    // exactly the scalar arithmetic, in process order.
+    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+    const Pair volume = {V, V};
+    Pair rates[kProcesses];
+    for (int p = 0; p < kProcesses; ++p) rates[p] = Pair{Kinetics[p], Kinetics[p]};
+    for (int c = 0; c < kComponents; c += 2) {
+      const auto entries = [&](int p) {
+        return Pair{S(Process(p), Component(c)), S(Process(p), Component(c + 1))};
+      };
+      Pair sum = (entries(0) * rates[0]) * volume;
+#pragma GCC unroll 24
+      for (int p = 1; p < kProcesses; ++p) sum += (entries(p) * rates[p]) * volume;
+      ConversionTermPerComponent[c] = sum[0];
+      ConversionTermPerComponent[c + 1] = sum[1];
     }
     const double* conversion = ConversionTermPerComponent;
     const bool empty = Vanishes(V);

@@ -150,9 +150,8 @@ inline void Carry(const Values& x) {
 template <Instance target>
 inline void Feed(const Values& x) {
   constexpr auto& wires = kWiresInto<target>;
-  [&]<std::size_t... i>(std::index_sequence<i...>) {
-    (Carry<wires[i]>(x), ...);
-  }(std::make_index_sequence<wires.size()>());
+  [&]<std::size_t... i>(std::index_sequence<i...>) { (Carry<wires[i]>(x), ...); }
+  (std::make_index_sequence<wires.size()>());
 }
 
 }  // namespace verdane::plant

@@ -3,6 +3,9 @@
 // the program is compiled, together with the kind's equations. Flux vectors hold g/d (an
 // outflow is negative); concentration vectors hold the flow rate in m3/d in their H2O entry
 // and concentrations in g/m3 in the others.
+//
+// A loop over a vector reads the scalars it needs into locals first: as far as the compiler
+// can tell, a store into one slot of the plant's array could change any other.
 #pragma once
 
 #include <string_view>
@@ -25,9 +28,9 @@ struct FtoC {
 
   void Evaluate() const {
     for (int c = 0; c < kComponents; ++c) InFluxPerComponent[c] = Inflow[c];
-    Q_In = InFluxPerComponent[H2O] * WWTPSpecificVolume[H2O];
+    const double flow = Q_In = InFluxPerComponent[H2O] * WWTPSpecificVolume[H2O];
     Outflow[H2O] = Inflow[H2O] * WWTPSpecificVolume[H2O];
-    for (int c = S_I; c < kComponents; ++c) Outflow[c] = Ratio(Inflow[c], Q_In);
+    for (int c = S_I; c < kComponents; ++c) Outflow[c] = Ratio(Inflow[c], flow);
   }
 };
 
@@ -61,11 +64,13 @@ struct RelThreeSplitter {
   double& Q_In = x.alg[AlgSlot(u, "Q_In")];
 
   void Evaluate() const {
+    const double f2 = f_Out2;
+    const double f3 = f_Out3;
     for (int c = 0; c < kComponents; ++c) {
       InFluxPerComponent[c] = Inflow[c];
-      Outflow1[c] = -InFluxPerComponent[c] * (1 - (f_Out2 + f_Out3));
-      Outflow2[c] = -InFluxPerComponent[c] * f_Out2;
-      Outflow3[c] = -InFluxPerComponent[c] * f_Out3;
+      Outflow1[c] = -InFluxPerComponent[c] * (1 - (f2 + f3));
+      Outflow2[c] = -InFluxPerComponent[c] * f2;
+      Outflow3[c] = -InFluxPerComponent[c] * f3;
     }
     Q_In = WWTPSpecificVolume[H2O] * InFluxPerComponent[H2O];
   }
@@ -100,10 +105,10 @@ struct AbsTwoSplitter {
     for (int c = 0; c < kComponents; ++c) InFluxPerComponent[c] = Inflow[c];
     Q_In = WWTPSpecificVolume[H2O] * InFluxPerComponent[H2O];
     Q_Out2_Help = Q_Out2 > Q_In ? Q_In : Q_Out2;
-    f_Out2 = Ratio(Q_Out2_Help, Q_In);
+    const double share = f_Out2 = Ratio(Q_Out2_Help, Q_In);
     for (int c = 0; c < kComponents; ++c) {
-      Outflow1[c] = -InFluxPerComponent[c] * (1 - f_Out2);
-      Outflow2[c] = -InFluxPerComponent[c] * f_Out2;
+      Outflow1[c] = -InFluxPerComponent[c] * (1 - share);
+      Outflow2[c] = -InFluxPerComponent[c] * share;
     }
     Q_Out1 = Q_Out2 > Q_In ? 0 : Q_In - Q_Out2_Help;
   }
@@ -164,8 +169,9 @@ struct DifferentialLoopBreaker {
     for (int c = 0; c < kComponents; ++c) Outflow[c] = -FluxPerComponent[c];
   }
   void Derivatives() const {
+    const double lag = -(1 / Tau);
     for (int c = 0; c < kComponents; ++c)
-      dFluxPerComponent[c] = -(1 / Tau) * (FluxPerComponent[c] - Inflow[c]);
+      dFluxPerComponent[c] = lag * (FluxPerComponent[c] - Inflow[c]);
   }
 };
 
