@@ -27,8 +27,12 @@ Plugin::~Plugin() {
   if (handle_ != nullptr) dlclose(handle_);
 }
 
+// The host's own copy of the runtime reports too (SetValue's bound warnings, for one): both
+// copies report to the same callback.
 void Plugin::Create(MessageCallback callback) {
-  create_(callback != nullptr ? callback : &PrintReport);
+  if (callback == nullptr) callback = &PrintReport;
+  ZVQERegisterMessageCallback(callback);
+  create_(callback);
 }
 
 void Plugin::Delete() { delete_(); }

@@ -8,6 +8,8 @@ VERDANE_PACKAGES=(
   g++-multilib   # the 32-bit builds
   qemu-user      # runs 32-bit tests where the kernel cannot run them directly
   googletest libgtest-dev
+  libsundials-dev  # the stand-in host's stiff solver
+  gnuplot-nox      # the stand-in host's plots
 )
 
 verdane_install_missing() {
