@@ -284,13 +284,15 @@ class Simulation::Plant {
     return id_->previous_value != entered;
   }
 
-  // The phase whose end the root functions watch: the one in force, as committed.
-  const End* Watched() const {
+  // The phase in force, as committed, when it is one of the scheduler's phases; else -1.
+  int Phase() const {
     const double phase = id_->previous_value;
-    const int index = static_cast<int>(phase);
-    if (index != phase || index < 0 || index >= kPhases) return nullptr;
-    return &ends_[index];
+    return phase >= 0 && phase < kPhases && phase == std::floor(phase) ? static_cast<int>(phase)
+                                                                       : -1;
   }
+
+  // How the phase in force ends, which the root functions watch.
+  const End* Watched() const { return Phase() >= 0 ? &ends_[Phase()] : nullptr; }
 
   void WatchPhase() {
     int directions[2] = {0, 0};
@@ -347,7 +349,7 @@ class Simulation::Plant {
       Distances(t + length, crossed, distance);
       return distance[root];
     };
-    const double probe = kTimerMargin;
+    const double probe = 1e-9;  // d
     const double before = distance_after(0);
     const double rate = (distance_after(probe) - before) / probe;
     if (!(rate > 0)) return false;
@@ -376,10 +378,7 @@ class Simulation::Plant {
   // Jacobian: the first one a restarted solver asks for is the one kept for the phase, unless
   // there is none yet. When that one does not do, the solver asks again and gets a fresh one.
   int Jacobian(double t, N_Vector y_vector, N_Vector dy_vector, SUNMatrix jacobian) {
-    const double phase = id_->previous_value;
-    const int kept = phase >= 0 && phase < kPhases && phase == static_cast<int>(phase)
-                         ? static_cast<int>(phase)
-                         : -1;
+    const int kept = Phase();
     double* columns = SUNDenseMatrix_Data(jacobian);  // column-major
     const std::size_t size = static_cast<std::size_t>(n_) * n_;
     if (restarted_ && kept >= 0 && kept_jacobians_[kept].size() == size) {
@@ -392,9 +391,11 @@ class Simulation::Plant {
     double* y = N_VGetArrayPointer(y_vector);
     const double* dy = N_VGetArrayPointer(dy_vector);
     N_Vector weights = N_VClone(y_vector);
-    Check(CVodeGetErrWeights(cvode_, weights), "CVodeGetErrWeights");
     double h = 0;
-    Check(CVodeGetCurrentStep(cvode_, &h), "CVodeGetCurrentStep");
+    if (CVodeGetErrWeights(cvode_, weights) < 0 || CVodeGetCurrentStep(cvode_, &h) < 0) {
+      N_VDestroy(weights);
+      return -1;  // called from the solver: no exception may pass through it
+    }
     const double root_of_roundoff = std::sqrt(DBL_EPSILON);
     const double norm = N_VWrmsNorm(dy_vector, weights);
     const double smallest = norm != 0 ? 1000 * std::fabs(h) * DBL_EPSILON * n_ * norm : 1;
