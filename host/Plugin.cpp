@@ -24,6 +24,7 @@ Plugin::Plugin(const std::string& path) {
 }
 
 Plugin::~Plugin() {
+  if (created_) Delete();
   if (handle_ != nullptr) dlclose(handle_);
 }
 
@@ -33,9 +34,13 @@ void Plugin::Create(MessageCallback callback) {
   if (callback == nullptr) callback = &PrintReport;
   ZVQERegisterMessageCallback(callback);
   create_(callback);
+  created_ = true;
 }
 
-void Plugin::Delete() { delete_(); }
+void Plugin::Delete() {
+  delete_();
+  created_ = false;
+}
 
 void* Plugin::Resolve(const char* name) const { return dlsym(handle_, name); }
 

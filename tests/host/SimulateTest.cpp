@@ -1,5 +1,6 @@
 // The stand-in host's simulation of the default scenario, and its handling of bad scenarios.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -99,7 +100,8 @@ TEST(SimulateTest, BadScenarioLinesAreRefusedWithTheirLine) {
       {".Plant.ASU.Stoichiometry(P01_Hydrolysis)(S_S) = 123",
        "is computed from other parameters when the plant is reset"},
   };
-  const auto directory = std::filesystem::path(testing::TempDir()) / "verdane-bad-scenario";
+  const auto directory = std::filesystem::path(testing::TempDir()) /
+                         ("verdane-bad-scenario-" + std::to_string(getpid()));
   std::filesystem::remove_all(directory);
   std::filesystem::create_directories(directory);
   const auto file = directory / "bad.scenario";
@@ -118,6 +120,7 @@ TEST(SimulateTest, BadScenarioLinesAreRefusedWithTheirLine) {
     EXPECT_NE(message.str().find(bad.message), std::string::npos) << message.str();
     EXPECT_FALSE(std::filesystem::exists(out / "run.csv"));
   }
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace
