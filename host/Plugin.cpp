@@ -27,15 +27,24 @@ Plugin::Plugin(const std::string& path) {
 
 Plugin::~Plugin() {
   if (handle_ == nullptr) return;
+  if (created_) Delete();
   ReleaseDrawing();
   dlclose(handle_);
 }
 
+// The host's own copy of the runtime reports too (SetValue's bound warnings, for one): both
+// copies report to the same callback.
 void Plugin::Create(MessageCallback callback) {
-  create_(callback != nullptr ? callback : &PrintReport);
+  if (callback == nullptr) callback = &PrintReport;
+  ZVQERegisterMessageCallback(callback);
+  create_(callback);
+  created_ = true;
 }
 
-void Plugin::Delete() { delete_(); }
+void Plugin::Delete() {
+  delete_();
+  created_ = false;
+}
 
 void Plugin::ReleaseDrawing() {
   auto* drawing = static_cast<graph::GraphBase*>(*drawing_);

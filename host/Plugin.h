@@ -18,6 +18,7 @@ class Plugin {
 
   // Registers `callback` (null: the host's printing callback) and builds the model tree.
   void Create(MessageCallback callback = nullptr);
+  // Deletes the model tree; the destructor does it too when it still stands.
   void Delete();
   ZVQEModelClass* Root() const { return *root_; }
   void* Drawing() const { return *drawing_; }
@@ -34,6 +35,7 @@ class Plugin {
   void (*delete_)() = nullptr;
   ZVQEModelClass** root_ = nullptr;
   void** drawing_ = nullptr;
+  bool created_ = false;
 };
 
 // The host's own callback: prints each report to the standard error stream.

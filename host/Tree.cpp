@@ -47,16 +47,9 @@ std::string Slot(const ZVQEQuantityClass& quantity) {
 }
 
 template <class Q>
-void PrintList(std::FILE* out, const char* kind, Q** list, int count) {
-  for (int i = 0; list != nullptr && i < count; ++i) {
-    const ZVQEQuantityClass* q = list[i];
-    if (q == nullptr) continue;
-    std::fprintf(out, "%s\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%s\t%s\t%s\n", FullName(q).c_str(),
-                 kind, i, Text(q->unit), Text(q->display_unit), Number(q->default_value).c_str(),
-                 Number(q->lower_bound).c_str(), Number(q->upper_bound).c_str(), Text(q->group),
-                 q->hidden ? 1 : 0, Text(q->description), Slot(*q).c_str(),
-                 q->value_link != nullptr ? Number(*q->value_link).c_str() : "-");
-  }
+void VisitList(const QuantityVisitor& visit, const char* kind, Q** list, int count) {
+  for (int i = 0; list != nullptr && i < count; ++i)
+    if (list[i] != nullptr) visit(*list[i], kind, i);
 }
 
 }  // namespace
@@ -97,23 +90,40 @@ void PrintModels(ZVQEModelClass* root, std::FILE* out) {
   });
 }
 
+void ForEachQuantity(ZVQEModelClass* root, const QuantityVisitor& visit) {
+  ForEachModel(root, [&visit](ZVQEModelClass& model) {
+    VisitList(visit, "param", model.params, model.no_params);
+    VisitList(visit, "indep", model.indep_vars, model.no_indep_vars);
+    VisitList(visit, "input", model.input_vars, model.no_input_vars);
+    VisitList(visit, "output", model.output_vars, model.no_output_vars);
+    if (HasAlgebraicPart(model)) {
+      auto& alg = static_cast<ZVQEAlgModelClass&>(model);
+      VisitList(visit, "alg", alg.alg_state_vars, alg.no_alg_state_vars);
+    }
+    if (model.type == zvqe::kDAEModelType) {
+      auto& dae = static_cast<ZVQEDAEModelClass&>(model);
+      VisitList(visit, "der", dae.der_state_vars, dae.no_der_state_vars);
+    }
+  });
+}
+
+std::map<std::string, ZVQEQuantityClass*> QuantitiesByName(ZVQEModelClass* root) {
+  std::map<std::string, ZVQEQuantityClass*> quantities;
+  ForEachQuantity(
+      root, [&](ZVQEQuantityClass& q, const char*, int) { quantities.emplace(FullName(&q), &q); });
+  return quantities;
+}
+
 void PrintQuantities(ZVQEModelClass* root, std::FILE* out) {
   std::fprintf(out,
                "full name\tkind\tindex\tunit\tdisplay unit\tdefault\tlower\tupper\tgroup\thidden\t"
                "description\tslot\tvalue\n");
-  ForEachModel(root, [out](ZVQEModelClass& model) {
-    PrintList(out, "param", model.params, model.no_params);
-    PrintList(out, "indep", model.indep_vars, model.no_indep_vars);
-    PrintList(out, "input", model.input_vars, model.no_input_vars);
-    PrintList(out, "output", model.output_vars, model.no_output_vars);
-    if (HasAlgebraicPart(model)) {
-      auto& alg = static_cast<ZVQEAlgModelClass&>(model);
-      PrintList(out, "alg", alg.alg_state_vars, alg.no_alg_state_vars);
-    }
-    if (model.type == zvqe::kDAEModelType) {
-      auto& dae = static_cast<ZVQEDAEModelClass&>(model);
-      PrintList(out, "der", dae.der_state_vars, dae.no_der_state_vars);
-    }
+  ForEachQuantity(root, [out](const ZVQEQuantityClass& q, const char* kind, int index) {
+    std::fprintf(out, "%s\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%s\t%s\t%s\n", FullName(&q).c_str(),
+                 kind, index, Text(q.unit), Text(q.display_unit), Number(q.default_value).c_str(),
+                 Number(q.lower_bound).c_str(), Number(q.upper_bound).c_str(), Text(q.group),
+                 q.hidden ? 1 : 0, Text(q.description), Slot(q).c_str(),
+                 q.value_link != nullptr ? Number(*q.value_link).c_str() : "-");
   });
 }
 

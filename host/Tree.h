@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "zvqe/ZVQEDAEModel.h"
@@ -14,6 +15,15 @@ std::string FullName(const ZVQEObjectClass* object);
 
 // Every model of the tree, the root first, depth first in sub-model order.
 void ForEachModel(ZVQEModelClass* root, const std::function<void(ZVQEModelClass&)>& visit);
+
+// Every quantity of every model, in the order of ForEachModel, each model's lists in the order
+// parameters, independent, input, output, algebraic and derived state variables; with the
+// list's kind ("param", "indep", "input", "output", "alg", "der") and the index in it.
+using QuantityVisitor = std::function<void(ZVQEQuantityClass&, const char* kind, int index)>;
+void ForEachQuantity(ZVQEModelClass* root, const QuantityVisitor& visit);
+
+// Every quantity of the tree by its full name.
+std::map<std::string, ZVQEQuantityClass*> QuantitiesByName(ZVQEModelClass* root);
 
 // "models": full name, class name, description, type code and counts per kind.
 void PrintModels(ZVQEModelClass* root, std::FILE* out);

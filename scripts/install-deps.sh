@@ -10,6 +10,8 @@ VERDANE_PACKAGES=(
   googletest libgtest-dev
   libwmf-bin fonts-urw-base35  # the icon tests read the placeable metafiles with libwmf (it needs fonts)
   printemf                     # and the enhanced metafile with libemf
+  libsundials-dev  # the stand-in host's stiff solver
+  gnuplot-nox      # the stand-in host's plots
 )
 
 verdane_install_missing() {

@@ -1,0 +1,110 @@
+#include "host/Scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "host/Plugin.h"
+#include "host/Tree.h"
+#include "zvqe/ZVQEDAEModel.h"
+
+namespace verdane::host {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string Where(const std::string& file, int line) {
+  return file + ":" + std::to_string(line) + ": ";
+}
+
+// Why a scenario cannot set this quantity, or null when it can: parameters, the plant's own
+// inputs and the states are the host's to set; every other value is written by each
+// evaluation of the plant's equations.
+const char* Unsettable(const ZVQEQuantityClass& quantity, const ZVQEModelClass& plant) {
+  switch (quantity.type) {
+    case zvqe::kParamType:
+    case zvqe::kDerStateVarType: return nullptr;
+    case zvqe::kInputVarType:
+      return quantity.parent == &plant ? nullptr
+                                       : "is filled by a coupling in every evaluation of the plant";
+    case zvqe::kIndepVarType: return "is the time, which the simulation sets";
+    default: return "is computed by the plant's equations";
+  }
+}
+
+}  // namespace
+
+Scenario Scenario::Read(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) throw ScenarioError(path + ": cannot read the scenario");
+  return Parse(file, path);
+}
+
+Scenario Scenario::Parse(std::istream& text, const std::string& file) {
+  Scenario scenario{file, {}};
+  std::map<std::string, int> first_line;
+  std::string raw;
+  for (int line = 1; std::getline(text, raw); ++line) {
+    const std::string content = Trim(raw.substr(0, raw.find('#')));
+    if (content.empty()) continue;
+    const auto equals = content.find('=');
+    if (equals == std::string::npos)
+      throw ScenarioError(Where(file, line) + "expected 'full.quantity.name = value'");
+    const std::string name = Trim(content.substr(0, equals));
+    const std::string number = Trim(content.substr(equals + 1));
+    if (name.empty()) throw ScenarioError(Where(file, line) + "no quantity named before '='");
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() ||
+        !std::isfinite(value))
+      throw ScenarioError(Where(file, line) + "'" + number + "' is not a number (" + name + ")");
+    if (const auto [at, fresh] = first_line.emplace(name, line); !fresh)
+      throw ScenarioError(Where(file, line) + name + " is already set on line " +
+                          std::to_string(at->second));
+    scenario.settings.push_back({name, value, line});
+  }
+  return scenario;
+}
+
+// The values go in through SetValue, as a host sets them, so the bounds are checked. The
+// plant's reset computation then derives what follows from the parameters (the stoichiometry,
+// the first phase's timer) from the scenario's values. The plant's full reset would not do:
+// it first sets every quantity back to its default, scenario values included.
+void Apply(const Scenario& scenario, ZVQEModelClass& root) {
+  auto& plant = static_cast<ZVQEDAEModelClass&>(*root.sub_models[0]);
+  const auto quantities = QuantitiesByName(&root);
+
+  std::vector<ZVQEQuantityClass*> targets;
+  for (const Setting& setting : scenario.settings) {
+    const auto found = quantities.find(setting.name);
+    if (found == quantities.end())
+      throw ScenarioError(Where(scenario.file, setting.line) + "no quantity named " + setting.name);
+    ZVQEQuantityClass& quantity = *found->second;
+    if (const char* why = Unsettable(quantity, plant))
+      throw ScenarioError(Where(scenario.file, setting.line) + setting.name + " " + why);
+    if (quantity.type == zvqe::kDerStateVarType)
+      static_cast<ZVQEDerStateVarClass&>(quantity).SetInitialValue(setting.value);
+    quantity.SetValue(setting.value);
+    targets.push_back(&quantity);
+  }
+
+  plant.EvaluateAtReset();  // a virtual call, into the plug-in
+
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (*targets[i]->value_link != scenario.settings[i].value)
+      throw ScenarioError(Where(scenario.file, scenario.settings[i].line) +
+                          scenario.settings[i].name +
+                          " is computed from other parameters when the plant is reset");
+}
+
+std::string DefaultScenarioPath() {
+  const std::string plugin = DefaultPluginPath();
+  return plugin.substr(0, plugin.rfind('/') + 1) + "scenarios/default.scenario";
+}
+
+}  // namespace verdane::host

@@ -1,0 +1,547 @@
+#include "host/Simulation.h"
+
+#include <cvode/cvode.h>
+#include <nvector/nvector_serial.h>
+#include <sunlinsol/sunlinsol_dense.h>
+#include <sunmatrix/sunmatrix_dense.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "host/Tree.h"
+#include "zvqe/ZVQEDAEModel.h"
+
+namespace verdane::host {
+namespace {
+
+// How each phase of the scheduler ends: on its timer, counted from the start of the current
+// period, or on a main-reactor measurement crossing a set point in the given direction,
+// whichever comes first.
+struct PhaseEnd {
+  const char* timer;
+  const char* measurement;
+  const char* set_point;
+  int crossing;  // -1 falling to the set point, +1 rising to it
+};
+// clang-format off
+constexpr PhaseEnd kPhaseEnds[] = {
+  // timer        measurement  set point     crossing
+    {"t_SLMfill",  nullptr,     nullptr,      0},  // 0 filling from ASU_4
+    {"t_Pupt",     "NO_MR",     "p_NOsetp",  -1},  // 1 phosphorus uptake
+    {"t_RestDeni", "NO_MR",     "p_NOsetp",  -1},  // 2 rest denitrification
+    {"t_WASTAGE",  "TSSmass",   "p_TSSsetp", -1},  // 3 wastage
+    {nullptr,      "V_MR",      "p_Vmin",    -1},  // 4 emptying into ASU_4
+    {nullptr,      "V_MR",      "p_Vmax",    +1},  // 5 filling from ASU_6
+    {"t_Prel",     nullptr,     nullptr,      0},  // 6 phosphorus release
+    {nullptr,      "V_MR",      "p_Vmin",    -1},  // 7 emptying into ASU_6
+};
+// clang-format on
+constexpr int kPhases = 8;
+constexpr const char* kScheduler = ".Plant.Control_1.";
+
+// A change of phase is located a margin before its limit. Right past a volume limit the
+// plant's equations already run the next phase, whose flows drive the volume back: implicit
+// steps cannot land there, and the solver would creep towards the limit for ever. So the
+// root functions vanish a margin before, outside the reach of the solver's iterates, and the
+// host crosses the margin with one short explicit step along the slope. The margin is a
+// multiple of the relative tolerance (of the limit, or of 1 for a smaller limit); time does
+// not feel the iterates, and the timers' margin is only a hair.
+constexpr double kMeasurementMargin = 10;  // relative tolerances
+constexpr double kTimerMargin = 1e-9;      // of the timer, or of a day
+constexpr double kLongestCrossing = 1e-3;  // d
+
+// Solver settings. The tolerances are relative, and absolute per state: this fraction of the
+// state's scale, the largest initial mass of its component in any tank (for the loop
+// breakers' fluxes, that mass per day), but no less than kSmallestScale.
+constexpr double kRelativeTolerance = 1e-4;
+constexpr double kSmallestScale = 1;   // g
+constexpr double kMaxStep = 1.0 / 24;  // d
+constexpr int kMaxOrder = 5;
+
+// The plant's water balance: flux entries of H2O (g/d) where water enters and leaves, with
+// the sign that makes them positive.
+struct WaterFlux {
+  const char* quantity;
+  double sign;
+};
+// clang-format off
+constexpr WaterFlux kWaterIn[] = {
+    {".Plant.CF_2.Outflow(H2O)", -1},  // fresh water
+    {".Plant.CF_3.Outflow(H2O)", -1},  // acetate
+    {".Plant.CF_4.Outflow(H2O)", -1},  // nitrogen and phosphorus
+};
+constexpr WaterFlux kWaterOut[] = {
+    {".Plant.Fc_out.InFluxPerComponent(H2O)",   +1},  // effluent of the main reactor's loop
+    {".Plant.FC_3.InFluxPerComponent(H2O)",     +1},  // overflow of ASU_6
+    {".Plant.Fc_waste.InFluxPerComponent(H2O)", +1},  // waste sludge
+    {".Plant.out_4(H2O)",                       -1},  // fresh water not taken
+    {".Plant.out_3(H2O)",                       -1},  // acetate not taken
+    {".Plant.out_6(H2O)",                       -1},  // overflow of ASU_4
+};
+// clang-format on
+constexpr const char* kLoopBreakers[] = {".Plant.Loop_2", ".Plant.Loop_5"};
+
+// The floating-point exceptions stay masked while the plant is evaluated: its equations rely
+// on infinities and NaNs without traps.
+class MaskedFloatingPoint {
+ public:
+  MaskedFloatingPoint() { std::feholdexcept(&saved_); }
+  ~MaskedFloatingPoint() { std::fesetenv(&saved_); }
+
+ private:
+  std::fenv_t saved_;
+};
+
+void Check(int flag, const char* call) {
+  if (flag < 0) throw std::runtime_error(std::string("solver: ") + call + " failed");
+}
+
+}  // namespace
+
+// The plant as the solver sees it: its value slots, reached through quantities looked up by
+// name once, and the solver's memory.
+class Simulation::Plant {
+ public:
+  explicit Plant(ZVQEModelClass& root)
+      : model_(static_cast<ZVQEDAEModelClass&>(*root.sub_models[0])),
+        quantities_(QuantitiesByName(&root)) {
+    n_states_ = model_.no_der_state_var_values;
+    n_ = n_states_ + 2;  // and the water that entered and left
+    time_ = Find(".Plant.t");
+    id_ = Find(std::string(kScheduler) + "ID");
+    prev_time_ = Find(std::string(kScheduler) + "Prev_time");
+    for (int phase = 0; phase < kPhases; ++phase) {
+      const PhaseEnd& end = kPhaseEnds[phase];
+      ends_[phase].timer = end.timer != nullptr ? Slot(Scheduled(end.timer)) : nullptr;
+      ends_[phase].measurement =
+          end.measurement != nullptr ? Slot(Scheduled(end.measurement)) : nullptr;
+      ends_[phase].set_point = end.set_point != nullptr ? Slot(Scheduled(end.set_point)) : nullptr;
+    }
+    for (const WaterFlux& flux : kWaterIn) water_in_.push_back({Slot(flux.quantity), flux.sign});
+    for (const WaterFlux& flux : kWaterOut) water_out_.push_back({Slot(flux.quantity), flux.sign});
+    for (const char* tank : kTanks)
+      tank_water_.push_back(StateIndex(std::string(tank) + ".M(H2O)"));
+    for (const char* loop : kLoopBreakers) {
+      loop_water_.push_back(StateIndex(std::string(loop) + ".FluxPerComponent(H2O)"));
+      loop_tau_.push_back(Slot(std::string(loop) + ".Tau"));
+    }
+    AddColumn(".Plant.t");
+    AddColumn(std::string(kScheduler) + "ID");
+    for (const char* tank : kTanks) AddColumn(std::string(tank) + ".V");
+    for (int i = 0; i < model_.no_output_vars; ++i) AddColumn(FullName(model_.output_vars[i]));
+    for (const char* measurement : kKeyMeasurements) AddColumn(measurement);
+  }
+
+  ~Plant() {
+    if (cvode_ != nullptr) CVodeFree(&cvode_);
+    if (solver_ != nullptr) SUNLinSolFree(solver_);
+    if (matrix_ != nullptr) SUNMatDestroy(matrix_);
+    if (y_ != nullptr) N_VDestroy(y_);
+    if (sample_ != nullptr) N_VDestroy(sample_);
+    if (context_ != nullptr) SUNContext_Free(&context_);
+  }
+
+  RunResult Run(const RunOptions& options, const Sampler& sample) {
+    if (!(options.days > 0) || !(options.dt_minutes > 0))
+      throw std::invalid_argument("the run's length and sample interval must be positive");
+    const MaskedFloatingPoint masked;
+    commits_ = options.commits;
+    const double end = options.days;
+    const double dt = options.dt_minutes / (24 * 60);
+    Start(end);
+    result_.water.held_at_start = WaterHeld(N_VGetArrayPointer(y_));
+    result_.phases.push_back({0, id_->previous_value});
+    Commit(0, N_VGetArrayPointer(y_));
+    WatchPhase();
+
+    double t = 0;
+    long next_sample = 0;
+    const long last_sample = static_cast<long>(std::floor(end / dt * (1 + 1e-12)));
+    // Samples up to `until`, their states from `state_at`.
+    auto sample_until = [&](double until, const auto& state_at) {
+      for (; next_sample <= last_sample && next_sample * dt <= until; ++next_sample) {
+        const double at = std::min(next_sample * dt, end);
+        state_at(at, N_VGetArrayPointer(sample_));
+        Evaluate(at, N_VGetArrayPointer(sample_));
+        Sample(sample);
+      }
+    };
+    // Within the solver's last step, its interpolation; evaluated with the phase that was in
+    // force during the step.
+    auto interpolated = [&](double at, double* state) {
+      if (at == t)
+        std::copy(N_VGetArrayPointer(y_), N_VGetArrayPointer(y_) + n_, state);
+      else
+        Check(CVodeGetDky(cvode_, at, 0, sample_), "CVodeGetDky");  // `state` is sample_'s
+    };
+    sample_until(t, interpolated);
+    std::vector<double> slope(n_), crossed(n_);
+    double* y = N_VGetArrayPointer(y_);
+    while (t < end) {
+      const int flag = CVode(cvode_, end, y_, &t, CV_ONE_STEP);
+      if (flag < 0)
+        throw std::runtime_error("solver: " + std::string(CVodeGetReturnFlagName(flag)) +
+                                 " at t = " + std::to_string(t) + " d");
+      ++result_.statistics.steps;
+      sample_until(t, interpolated);
+      int found[2] = {0, 0};
+      if (flag == CV_ROOT_RETURN) Check(CVodeGetRootInfo(cvode_, found), "CVodeGetRootInfo");
+      double step = 0;
+      if (flag == CV_ROOT_RETURN && commits_ &&
+          Crossing(found[0] != 0 ? 0 : 1, t, y, slope.data(), crossed.data(), step)) {
+        const double from = t;
+        sample_until(from + step, [&](double at, double* state) {
+          for (int i = 0; i < n_; ++i) state[i] = y[i] + (at - from) * slope[i];
+        });
+        std::copy(crossed.begin(), crossed.end(), y);
+        t = from + step;
+      }
+      if (Commit(t, y)) Restart(t);
+      if (t < end) Anticipate(t, y, end);
+    }
+    result_.water.entered = y[n_states_];
+    result_.water.left = y[n_states_ + 1];
+    result_.water.held_at_end = WaterHeld(y);
+    return result_;
+  }
+
+  const std::vector<std::string>& Columns() const { return column_names_; }
+
+ private:
+  struct End {
+    const double* timer;
+    const double* measurement;
+    const double* set_point;
+  };
+  struct Flux {
+    const double* slot;
+    double sign;
+  };
+
+  ZVQEQuantityClass* Find(const std::string& name) const {
+    const auto found = quantities_.find(name);
+    if (found == quantities_.end()) throw std::runtime_error("the plant has no quantity " + name);
+    return found->second;
+  }
+  static std::string Scheduled(const char* name) { return kScheduler + std::string(name); }
+  const double* Slot(const std::string& name) const { return Find(name)->value_link; }
+  int StateIndex(const std::string& name) const {
+    return static_cast<int>(Find(name)->value_link - model_.der_state_var_values);
+  }
+  void AddColumn(const std::string& name) {
+    column_names_.push_back(name);
+    columns_.push_back(Slot(name));
+  }
+
+  // One evaluation of the plant's equations at (t, y): moves no previous value.
+  void Evaluate(double t, const double* y) {
+    model_.indep_var_values[0] = t;
+    std::copy(y, y + n_states_, model_.der_state_var_values);
+    model_.EvaluateEquations();  // a virtual call, into the plug-in
+    ++result_.statistics.evaluations;
+  }
+
+  static double Sum(const std::vector<Flux>& fluxes) {
+    double sum = 0;
+    for (const Flux& flux : fluxes) sum += flux.sign * *flux.slot;
+    return sum;
+  }
+
+  // Water in the tanks, and in transit in the loop breakers (their time constant times their
+  // flux).
+  double WaterHeld(const double* y) const {
+    double held = 0;
+    for (int state : tank_water_) held += y[state];
+    for (std::size_t i = 0; i < loop_water_.size(); ++i) held += *loop_tau_[i] * y[loop_water_[i]];
+    return held;
+  }
+
+  void Sample(const Sampler& sample) {
+    row_.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) row_[i] = *columns_[i];
+    sample(row_);
+  }
+
+  // Evaluates at an accepted point and carries the time, the phase and the start of the
+  // period into their previous values, as often as the phase moves (one step per
+  // evaluation). Returns whether it moved.
+  bool Commit(double t, const double* y) {
+    if (!commits_) return false;
+    const double entered = id_->previous_value;
+    for (int pass = 0; pass < kPhases; ++pass) {
+      const double before = id_->previous_value;
+      Evaluate(t, y);
+      time_->SetValue(*time_->value_link);
+      id_->SetValue(*id_->value_link);
+      prev_time_->SetValue(*prev_time_->value_link);
+      if (id_->previous_value == before) break;
+      result_.phases.push_back({t, id_->previous_value});
+    }
+    return id_->previous_value != entered;
+  }
+
+  // The phase in force, as committed, when it is one of the scheduler's phases; else -1.
+  int Phase() const {
+    const double phase = id_->previous_value;
+    return phase >= 0 && phase < kPhases && phase == std::floor(phase) ? static_cast<int>(phase)
+                                                                       : -1;
+  }
+
+  // How the phase in force ends, which the root functions watch.
+  const End* Watched() const { return Phase() >= 0 ? &ends_[Phase()] : nullptr; }
+
+  void WatchPhase() {
+    int directions[2] = {0, 0};
+    if (const End* end = Watched()) {
+      directions[0] = end->timer != nullptr ? +1 : 0;
+      directions[1] = end->measurement != nullptr ? +1 : 0;
+    }
+    Check(CVodeSetRootDirection(cvode_, directions), "CVodeSetRootDirection");
+  }
+
+  // How far past its limit each end of the watched phase is at (t, y): 0: the elapsed
+  // time of the period past the timer; 1: the measurement past its set point. The plant's
+  // equations run the next phase where a distance is positive (timers, volumes) or not
+  // negative (the other set points). An end the phase does not have is far off.
+  void Distances(double t, const double* y, double* distance) {
+    distance[0] = distance[1] = -HUGE_VAL;
+    const End* end = Watched();
+    if (end == nullptr) return;
+    if (end->timer != nullptr) distance[0] = (t - prev_time_->previous_value) - *end->timer;
+    if (end->measurement != nullptr) {
+      Evaluate(t, y);
+      distance[1] = kPhaseEnds[end - ends_].crossing * (*end->measurement - *end->set_point);
+    }
+  }
+
+  // The margins before the limits of the watched phase.
+  void Margins(double* margin) const {
+    margin[0] = margin[1] = 0;
+    if (const End* end = Watched()) {
+      if (end->timer != nullptr) margin[0] = kTimerMargin * std::max(1.0, *end->timer);
+      if (end->measurement != nullptr)
+        margin[1] =
+            kMeasurementMargin * kRelativeTolerance * std::max(1.0, std::fabs(*end->set_point));
+    }
+  }
+
+  // The root functions rise through zero a margin before the limits.
+  void Roots(double t, const double* y, double* g) {
+    double margin[2];
+    Distances(t, y, g);
+    Margins(margin);
+    for (int i = 0; i < 2; ++i) g[i] = std::isfinite(g[i]) ? g[i] + margin[i] : 1;
+  }
+
+  // The explicit step that carries the state from a located root `root` across the limit
+  // into the next phase: its length from the distance's rate along the slope at (t, y),
+  // doubled until the plant's equations run the next phase. False when no step up to the
+  // longest crossing does (the measurement has turned back).
+  bool Crossing(int root, double t, const double* y, double* slope, double* crossed, double& step) {
+    Derivatives(t, y, slope);
+    auto distance_after = [&](double length) {
+      for (int i = 0; i < n_; ++i) crossed[i] = y[i] + length * slope[i];
+      double distance[2];
+      Distances(t + length, crossed, distance);
+      return distance[root];
+    };
+    const double probe = 1e-9;  // d
+    const double before = distance_after(0);
+    const double rate = (distance_after(probe) - before) / probe;
+    if (!(rate > 0)) return false;
+    for (step = -before / rate * (1 + 1e-6) + probe; step <= kLongestCrossing; step *= 2) {
+      distance_after(step);
+      Evaluate(t + step, crossed);
+      if (*id_->value_link != id_->previous_value) return true;
+    }
+    return false;
+  }
+
+  static int RightHandSide(sunrealtype t, N_Vector y, N_Vector dy, void* self) {
+    return static_cast<Plant*>(self)->Derivatives(t, N_VGetArrayPointer(y), N_VGetArrayPointer(dy));
+  }
+  static int Jacobian(sunrealtype t, N_Vector y, N_Vector dy, SUNMatrix jacobian, void* self,
+                      N_Vector, N_Vector, N_Vector) {
+    return static_cast<Plant*>(self)->Jacobian(t, y, dy, jacobian);
+  }
+  static int RootFunctions(sunrealtype t, N_Vector y, sunrealtype* g, void* self) {
+    static_cast<Plant*>(self)->Roots(t, N_VGetArrayPointer(y), g);
+    return 0;
+  }
+
+  // The Jacobian by difference quotients, one column per state, as the solver's own would
+  // compute it; kept per phase. Each phase's flows recur every cycle, and so does its
+  // Jacobian: the first one a restarted solver asks for is the one kept for the phase, unless
+  // there is none yet. When that one does not do, the solver asks again and gets a fresh one.
+  int Jacobian(double t, N_Vector y_vector, N_Vector dy_vector, SUNMatrix jacobian) {
+    const int kept = Phase();
+    double* columns = SUNDenseMatrix_Data(jacobian);  // column-major
+    const std::size_t size = static_cast<std::size_t>(n_) * n_;
+    if (restarted_ && kept >= 0 && kept_jacobians_[kept].size() == size) {
+      restarted_ = false;
+      std::copy(kept_jacobians_[kept].begin(), kept_jacobians_[kept].end(), columns);
+      return 0;
+    }
+    restarted_ = false;
+    ++result_.statistics.jacobians;
+    double* y = N_VGetArrayPointer(y_vector);
+    const double* dy = N_VGetArrayPointer(dy_vector);
+    N_Vector weights = N_VClone(y_vector);
+    double h = 0;
+    if (CVodeGetErrWeights(cvode_, weights) < 0 || CVodeGetCurrentStep(cvode_, &h) < 0) {
+      N_VDestroy(weights);
+      return -1;  // called from the solver: no exception may pass through it
+    }
+    const double root_of_roundoff = std::sqrt(DBL_EPSILON);
+    const double norm = N_VWrmsNorm(dy_vector, weights);
+    const double smallest = norm != 0 ? 1000 * std::fabs(h) * DBL_EPSILON * n_ * norm : 1;
+    const double* weight = N_VGetArrayPointer(weights);
+    perturbed_.resize(n_);
+    int failed = 0;
+    for (int j = 0; j < n_ && failed == 0; ++j) {
+      const double saved = y[j];
+      const double increment = std::max(root_of_roundoff * std::fabs(saved), smallest / weight[j]);
+      y[j] += increment;
+      failed = Derivatives(t, y, perturbed_.data());
+      y[j] = saved;
+      for (int i = 0; i < n_; ++i) columns[j * n_ + i] = (perturbed_[i] - dy[i]) / increment;
+    }
+    N_VDestroy(weights);
+    if (failed == 0 && kept >= 0) kept_jacobians_[kept].assign(columns, columns + size);
+    return failed;
+  }
+
+  // The plant's derivatives, and the water that enters and leaves; a value that is not
+  // finite makes the solver retry with a smaller step.
+  int Derivatives(double t, const double* y, double* dy) {
+    Evaluate(t, y);
+    std::copy(model_.derivatives, model_.derivatives + n_states_, dy);
+    dy[n_states_] = Sum(water_in_);
+    dy[n_states_ + 1] = Sum(water_out_);
+    for (int i = 0; i < n_; ++i)
+      if (!std::isfinite(dy[i])) return 1;
+    return 0;
+  }
+
+  void Start(double end) {
+    Check(SUNContext_Create(nullptr, &context_), "SUNContext_Create");
+    y_ = N_VNew_Serial(n_, context_);
+    sample_ = N_VNew_Serial(n_, context_);
+    N_Vector tolerances = N_VNew_Serial(n_, context_);
+    double* y = N_VGetArrayPointer(y_);
+    std::copy(model_.initial_values, model_.initial_values + n_states_, y);
+    y[n_states_] = y[n_states_ + 1] = 0;
+    SetTolerances(y, N_VGetArrayPointer(tolerances));
+
+    cvode_ = CVodeCreate(CV_BDF, context_);
+    if (cvode_ == nullptr) throw std::runtime_error("solver: CVodeCreate failed");
+    Check(CVodeInit(cvode_, &RightHandSide, 0, y_), "CVodeInit");
+    Check(CVodeSetUserData(cvode_, this), "CVodeSetUserData");
+    Check(CVodeSVtolerances(cvode_, kRelativeTolerance, tolerances), "CVodeSVtolerances");
+    N_VDestroy(tolerances);
+    matrix_ = SUNDenseMatrix(n_, n_, context_);
+    solver_ = SUNLinSol_Dense(y_, matrix_, context_);
+    Check(CVodeSetLinearSolver(cvode_, solver_, matrix_), "CVodeSetLinearSolver");
+    Check(CVodeSetJacFn(cvode_, &Jacobian), "CVodeSetJacFn");
+    Check(CVodeSetMaxOrd(cvode_, kMaxOrder), "CVodeSetMaxOrd");
+    Check(CVodeSetMaxStep(cvode_, kMaxStep), "CVodeSetMaxStep");
+    Check(CVodeSetMaxNumSteps(cvode_, -1), "CVodeSetMaxNumSteps");  // CV_ONE_STEP counts itself
+    Check(CVodeRootInit(cvode_, 2, &RootFunctions), "CVodeRootInit");
+    Check(CVodeSetNoInactiveRootWarn(cvode_), "CVodeSetNoInactiveRootWarn");
+    Check(CVodeSetStopTime(cvode_, end), "CVodeSetStopTime");
+  }
+
+  // Per state: the relative tolerance times the state's scale (see kRelativeTolerance).
+  void SetTolerances(const double* y, double* tolerances) const {
+    constexpr int kComponents = 18;
+    double scale[kComponents];
+    std::fill(scale, scale + kComponents, kSmallestScale);
+    for (const char* tank : kTanks) {
+      const int first = StateIndex(std::string(tank) + ".M(H2O)");
+      for (int c = 0; c < kComponents; ++c) scale[c] = std::max(scale[c], std::fabs(y[first + c]));
+    }
+    // Masses in g, the loop breakers' fluxes in g/d: the same scale, per day.
+    for (int i = 0; i < n_states_; ++i) tolerances[i] = kRelativeTolerance * scale[i % kComponents];
+    tolerances[n_states_] = tolerances[n_states_ + 1] = kRelativeTolerance * scale[0];
+  }
+
+  // Lets the solver land in the margin before a limit instead of overshooting into the next
+  // phase and cutting its step again and again: its next stop is where the distance to the
+  // limit is expected to be half the margin. A timer's limit is known; a measurement's comes
+  // from the rate at which its distance has shrunk over the last step.
+  void Anticipate(double t, const double* y, double end) {
+    double stop = end;
+    double distance[2], margin[2];
+    Distances(t, y, distance);
+    Margins(margin);
+    if (std::isfinite(distance[0])) {
+      const double at = t - distance[0] - margin[0] / 2;
+      if (at > t) stop = std::min(stop, at);
+    }
+    if (std::isfinite(distance[1]) && last_distance_time_ < t && std::isfinite(last_distance_)) {
+      const double rate = (distance[1] - last_distance_) / (t - last_distance_time_);
+      const double to_go = -distance[1] - margin[1] / 2;
+      if (rate > 0 && to_go > 0) stop = std::min(stop, t + to_go / rate);
+    }
+    last_distance_ = distance[1];
+    last_distance_time_ = t;
+    Check(CVodeSetStopTime(cvode_, stop), "CVodeSetStopTime");
+  }
+
+  // The phase has moved: the right-hand side jumps here, so the solver starts anew.
+  void Restart(double t) {
+    Check(CVodeReInit(cvode_, t, y_), "CVodeReInit");
+    WatchPhase();
+    restarted_ = true;
+    last_distance_ = -HUGE_VAL;
+    ++result_.statistics.restarts;
+  }
+
+  ZVQEDAEModelClass& model_;
+  const std::map<std::string, ZVQEQuantityClass*> quantities_;
+  int n_states_ = 0;
+  int n_ = 0;
+  ZVQEQuantityClass* time_ = nullptr;
+  ZVQEQuantityClass* id_ = nullptr;
+  ZVQEQuantityClass* prev_time_ = nullptr;
+  End ends_[kPhases] = {};
+  std::vector<Flux> water_in_, water_out_;
+  std::vector<int> tank_water_, loop_water_;
+  std::vector<const double*> loop_tau_;
+  std::vector<std::string> column_names_;
+  std::vector<const double*> columns_;
+  std::vector<double> row_;
+  bool commits_ = true;
+  RunResult result_;
+  std::vector<double> kept_jacobians_[kPhases];
+  std::vector<double> perturbed_;
+  bool restarted_ = false;
+  double last_distance_ = -HUGE_VAL;  // of the watched measurement, at the last accepted step
+  double last_distance_time_ = 0;
+
+  SUNContext context_ = nullptr;
+  void* cvode_ = nullptr;
+  N_Vector y_ = nullptr;
+  N_Vector sample_ = nullptr;
+  SUNMatrix matrix_ = nullptr;
+  SUNLinearSolver solver_ = nullptr;
+};
+
+Simulation::Simulation(ZVQEModelClass& root, const Scenario& scenario) {
+  Apply(scenario, root);
+  plant_ = std::make_unique<Plant>(root);
+}
+
+Simulation::~Simulation() = default;
+
+const std::vector<std::string>& Simulation::Columns() const { return plant_->Columns(); }
+
+RunResult Simulation::Run(const RunOptions& options, const Sampler& sample) {
+  return plant_->Run(options, sample);
+}
+
+}  // namespace verdane::host

@@ -1,0 +1,86 @@
+// The host's main job: integrating the plant over time. A stiff solver (variable-order BDF
+// with Newton iterations on a dense linear system) integrates the plant's 90 states; the
+// right-hand side is one evaluation of the plant's equations. After every accepted step the
+// host commits the time and the scheduler's phase, so that the scheduler's previous values
+// move; a change of phase is located by root functions and restarts the solver.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/Scenario.h"
+#include "zvqe/ZVQEModel.h"
+
+namespace verdane::host {
+
+// The tanks, and the measurements of theirs that a row carries besides the plant's outputs.
+inline constexpr const char* kTanks[] = {".Plant.ASU", ".Plant.ASU_4", ".Plant.ASU_6"};
+inline constexpr const char* kKeyMeasurements[] = {
+    ".Plant.ASU.NO3", ".Plant.ASU.PO4", ".Plant.ASU.RDS", ".Plant.ASU_6.PO4", ".Plant.ASU_6.RDS"};
+
+struct RunOptions {
+  double days = 2;
+  double dt_minutes = 5;  // the interval between two samples
+  // The commits after each accepted step. Without them the scheduler never leaves its first
+  // phases; off only to show that.
+  bool commits = true;
+};
+
+// The scheduler entered `phase` at time `t` (d).
+struct PhaseChange {
+  double t;
+  double phase;
+};
+
+// Water (g) that entered and left the plant during the run, and what the tanks and the loop
+// breakers held at its start and end.
+struct WaterAccount {
+  double entered = 0;
+  double left = 0;
+  double held_at_start = 0;
+  double held_at_end = 0;
+  double Imbalance() const { return (held_at_end - held_at_start) - (entered - left); }
+};
+
+struct RunStatistics {
+  long steps = 0;
+  long evaluations = 0;  // of the plant's equations, for every purpose
+  long jacobians = 0;
+  long restarts = 0;  // after a change of phase
+};
+
+struct RunResult {
+  std::vector<PhaseChange> phases;  // the first at time 0
+  WaterAccount water;
+  RunStatistics statistics;
+};
+
+class Simulation {
+ public:
+  // One row: the values of Columns() at a sample time.
+  using Sampler = std::function<void(std::span<const double> row)>;
+
+  // Applies the scenario to the plant of `root`, a tree as the plug-in has just built it.
+  // Throws ScenarioError for a scenario that cannot be applied.
+  Simulation(ZVQEModelClass& root, const Scenario& scenario);
+  ~Simulation();
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  // The full names of a row's values: the plant's time (d), the scheduler's phase, the three
+  // tanks' volumes, every output of the plant, and the key measurements.
+  const std::vector<std::string>& Columns() const;
+
+  // Integrates from time 0 for `options.days`, sampling every `options.dt_minutes` from time
+  // 0 on. Runs once per Simulation. Throws std::runtime_error when the solver fails.
+  RunResult Run(const RunOptions& options, const Sampler& sample);
+
+ private:
+  class Plant;
+  std::unique_ptr<Plant> plant_;
+};
+
+}  // namespace verdane::host
