@@ -5,4 +5,12 @@ function(verdane_defaults target)
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
   target_compile_definitions(${target} PUBLIC
     VERDANE_EARLIER_REVISION=$<BOOL:${VERDANE_EARLIER_REVISION}>)
+  if(WIN32)
+    # The runtime's reports name their module as a Windows path, as a Windows host reads it.
+    target_compile_options(${target} PRIVATE
+      "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/runtime/zvqe/source/=runtime\\zvqe\\source\\")
+    # The C++ runtime and the compiler's support library linked in: the library and the
+    # programs load nothing beyond the system's own libraries.
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  endif()
 endfunction()

@@ -1,4 +1,5 @@
-// Loads a model plug-in by path and resolves its exports by name, as a host does.
+// Loads a model plug-in by path and resolves its exports by name, as a host does: with the
+// dynamic loader of ELF systems, or with the Windows loader.
 #pragma once
 
 #include <string>
@@ -22,6 +23,8 @@ class Plugin {
   void* Drawing() const { return *drawing_; }
   // Any further export, by name; null when the library has none.
   void* Resolve(const char* name) const;
+  // The loader's handle of the library (a module handle on Windows).
+  void* Handle() const { return handle_; }
 
  private:
   void* handle_ = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/Plugin.h"
+#include "host/Snapshot.h"
 #include "host/Tree.h"
 
 namespace {
@@ -12,7 +13,9 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: verdane models [PLUGIN]   list every model of the tree\n"
-               "       verdane dump [PLUGIN]     list every quantity, tab-separated\n");
+               "       verdane dump [PLUGIN]     list every quantity, tab-separated\n"
+               "       verdane snapshot [PLUGIN] palette, models, quantities, drawing and one\n"
+               "                                 equation pass on a fixed state\n");
   return 2;
 }
 
@@ -23,9 +26,13 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   try {
-    if (command == "models" || command == "dump") {
+    if (command == "models" || command == "dump" || command == "snapshot") {
       if (argc > 3) return Usage();
       Plugin plugin(argc == 3 ? argv[2] : DefaultPluginPath());
+      if (command == "snapshot") {
+        PrintSnapshot(plugin, stdout);
+        return 0;
+      }
       plugin.Create();
       if (command == "models")
         PrintModels(plugin.Root(), stdout);

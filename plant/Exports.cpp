@@ -34,3 +34,15 @@ ZVQE_EXPORT void _ZVQERootModelCreate(MessageCallback callback) {
     // The old drawing is gone and no new one was built: the word stays null.
   }
 }
+
+#if defined(_WIN32)
+// The library's load and unload entry. The run-time start-up calls it for every reason
+// (process and thread attach and detach). On process attach that happens before the C++
+// static constructors run, so it touches no object of the library; and it never refuses,
+// since a result of 0 would abandon the load before they ran. Loading builds nothing: the
+// host's first create does.
+extern "C" int __stdcall DllEntryPoint(void* /*instance*/, unsigned long /*reason*/,
+                                       void* /*reserved*/) {
+  return 1;
+}
+#endif
