@@ -36,11 +36,11 @@ ZVQE_EXPORT void _ZVQERootModelCreate(MessageCallback callback) {
 }
 
 #if defined(_WIN32)
-// The library's load and unload entry. The run-time start-up calls it for every reason
-// (process and thread attach and detach). On process attach that happens before the C++
-// static constructors run, so it touches no object of the library; and it never refuses,
-// since a result of 0 would abandon the load before they ran. Loading builds nothing: the
-// host's first create does.
+// The library's load and unload entry: MinGW-w64's run-time start-up calls a function of
+// this name for every reason (process and thread attach and detach), beside DllMain. On
+// process attach it runs before the C++ static constructors (DllMain after them), so it
+// touches no object of the library; and it never refuses, since a result of 0 would abandon
+// the load before they ran. Loading builds nothing: the host's first create does.
 extern "C" int __stdcall DllEntryPoint(void* /*instance*/, unsigned long /*reason*/,
                                        void* /*reserved*/) {
   return 1;
