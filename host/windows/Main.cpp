@@ -18,14 +18,14 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
+#include "host/ModuleDefinition.h"
 #include "host/Plugin.h"
 #include "host/Snapshot.h"
 
@@ -35,6 +35,7 @@ static_assert(std::is_same_v<MessageCallback, void(CALLBACK*)(int, const char*, 
 
 namespace {
 
+using verdane::host::DefinedExport;
 using verdane::host::Plugin;
 
 // GetProcAddress gives a generic function pointer; going through void (*)() keeps the
@@ -42,27 +43,6 @@ using verdane::host::Plugin;
 template <class Function>
 Function Export(FARPROC address) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
-}
-
-// The EXPORTS lines of a module-definition file (name, optional @ordinal, optional DATA),
-// as name and ordinal, 0 where none is given.
-std::map<std::string, int> ReadDefinitions(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  std::map<std::string, int> exports;
-  bool in_exports = false;
-  for (std::string line; std::getline(file, line);) {
-    std::istringstream words(line.substr(0, line.find(';')));
-    std::string name, word;
-    if (!(words >> name)) continue;
-    if (name == "EXPORTS") {
-      in_exports = true;
-      continue;
-    }
-    if (!in_exports) continue;
-    exports[name] = words >> word && word[0] == '@' ? std::stoi(word.substr(1)) : 0;
-  }
-  return exports;
 }
 
 class Checks {
@@ -77,14 +57,14 @@ class Checks {
   int failures_ = 0;
 };
 
-void CheckExports(HMODULE module, const std::map<std::string, int>& exports, Checks& checks) {
-  for (const auto& [name, ordinal] : exports) {
-    FARPROC by_name = GetProcAddress(module, name.c_str());
-    checks.Expect(by_name != nullptr, "export " + name);
-    if (ordinal == 0) continue;
-    FARPROC by_ordinal = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
+void CheckExports(HMODULE module, const std::vector<DefinedExport>& exports, Checks& checks) {
+  for (const DefinedExport& entry : exports) {
+    FARPROC by_name = GetProcAddress(module, entry.name.c_str());
+    checks.Expect(by_name != nullptr, "export " + entry.name);
+    if (entry.ordinal == 0) continue;
+    FARPROC by_ordinal = GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal));
     checks.Expect(by_ordinal != nullptr && by_ordinal == by_name,
-                  "export " + name + " @" + std::to_string(ordinal));
+                  "export " + entry.name + " @" + std::to_string(entry.ordinal));
   }
 }
 
@@ -99,10 +79,12 @@ BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
 }
 
 // The palette through its exports' ordinals, each kind's icon through the resource API.
-void CheckIcons(HMODULE module, const std::map<std::string, int>& exports,
+void CheckIcons(HMODULE module, const std::vector<DefinedExport>& exports,
                 const std::string& folder, Checks& checks) {
-  auto by_ordinal = [&](const char* name) {
-    return GetProcAddress(module, MAKEINTRESOURCEA(exports.at(name)));
+  auto by_ordinal = [&](const char* name) -> FARPROC {
+    for (const DefinedExport& entry : exports)
+      if (entry.name == name) return GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal));
+    throw std::runtime_error(std::string("no ordinal for ") + name);
   };
   Export<void (*)()>(by_ordinal("_GraphRootNodesCreate"))();
   const int no_nodes = Export<int (*)()>(by_ordinal("_GraphGetNoNodes"))();
@@ -156,7 +138,9 @@ int main(int argc, char** argv) {
       Plugin plugin(argc == 5 ? argv[4] : DefaultPluginPath());
       const auto module = static_cast<HMODULE>(plugin.Handle());
       Checks checks;
-      const std::map<std::string, int> exports = ReadDefinitions(argv[2]);
+      std::ifstream definition(argv[2]);
+      if (!definition) throw std::runtime_error(std::string("cannot read ") + argv[2]);
+      const std::vector<DefinedExport> exports = ReadModuleDefinition(definition);
       CheckExports(module, exports, checks);
       CheckIcons(module, exports, argv[3], checks);
       return checks.failures() == 0 ? 0 : 1;

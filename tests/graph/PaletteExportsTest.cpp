@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/Palette.h"
+#include "host/ModuleDefinition.h"
 
 namespace verdane::testing {
 namespace {
@@ -420,26 +421,10 @@ TEST_F(PaletteExportsTest, ModuleDefinitionNamesTheExports) {
   ASSERT_TRUE(def) << VERDANE_EXPORTS_DEF;
   std::map<std::string, int> listed;
   std::vector<std::string> data;
-  bool in_exports = false;
-  for (std::string line; std::getline(def, line);) {
-    std::istringstream words(line.substr(0, line.find(';')));
-    std::string name, word;
-    if (!(words >> name)) continue;
-    if (name == "EXPORTS") {
-      in_exports = true;
-      continue;
-    }
-    if (!in_exports) continue;  // the LIBRARY statement
-    int& ordinal = listed[name];
-    while (words >> word) {
-      if (word[0] == '@')
-        ordinal = std::stoi(word.substr(1));
-      else if (word == "DATA")
-        data.push_back(name);
-      else
-        ADD_FAILURE() << line;
-    }
-    EXPECT_NE(palette.Symbol(name), nullptr) << name;
+  for (const host::DefinedExport& entry : host::ReadModuleDefinition(def)) {
+    listed[entry.name] = entry.ordinal;
+    if (entry.data) data.push_back(entry.name);
+    EXPECT_NE(palette.Symbol(entry.name), nullptr) << entry.name;
   }
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(data,

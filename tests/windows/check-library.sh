@@ -3,7 +3,8 @@
 # DLL that imports the system's libraries only; exactly the exports of the module-
 # definition file, each under its name and, where the file gives one, its ordinal; and
 # exactly one resource of type "METAFILE" per icon file, named by the file name's stem in
-# upper case and byte for byte the file.
+# upper case and byte for byte the file. The runtime's reports name their source module as
+# a Windows path.
 # usage: check-library.sh OBJDUMP WINDRES LIBRARY DEF ICON_FOLDER
 set -euo pipefail
 here=$(dirname "$0")
@@ -48,6 +49,14 @@ awk -v def="$folder/want-exports" '
   "$folder/headers" | sort >"$folder/exports"
 expect_same "exports by name and ordinal as $(basename "$def") lists them" \
   "$folder/want-exports" "$folder/exports"
+
+for module in ZVQEAlgModel ZVQEDAEModel_NT ZVQEDerStateVar_NT ZVQEModel ZVQEObject \
+  ZVQEQuantity_NT; do
+  echo "runtime\\zvqe\\source\\$module.cpp"
+done >"$folder/want-modules"
+grep -ao 'runtime\\zvqe\\source\\[A-Za-z_]*\.cpp' "$library" | sort -u >"$folder/modules"
+expect_same "reports name their module as runtime\\zvqe\\source\\..." \
+  "$folder/want-modules" "$folder/modules"
 
 for file in "$icons"/*; do
   stem=$(basename "${file%.*}")
