@@ -29,6 +29,15 @@ case $action in
     ;;
   cleanup)
     wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    # The server's folder for this prefix, named after the prefix's device and inode, in a
+    # folder of its own under /tmp.
+    if [ -d "$WINEPREFIX" ]; then
+      printf -v server 'server-%x-%x' "0x$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")"
+      for folder in /tmp/wine-*/"$server"; do
+        [ -d "$folder" ] && rm -rf "$(dirname "$folder")"
+      done
+    fi
     rm -rf "$WINEPREFIX"
     ;;
   *)
