@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/FixedState.h"
 #include "host/Plugin.h"
 #include "zvqe/ZVQEDAEModel.h"
 
@@ -39,22 +40,6 @@ extern "C" void* realloc(void* block, std::size_t size) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A plant with biomass in its three tanks and material at its inputs: the kinetics then
-// run on ordinary numbers, as in a simulation.
-ZVQEDAEModelClass& PreparePlant(verdane::host::Plugin& plugin) {
-  auto& plant = *static_cast<ZVQEDAEModelClass*>(plugin.Root()->sub_models[0]);
-  const double concentrations[18] = {1e6, 30,  60,  15,   25,  5,  2,  8,  5,
-                                     50,  100, 100, 2000, 300, 20, 50, 60, 2500};
-  for (int tank = 0; tank < 3; ++tank)
-    for (int c = 0; c < 18; ++c)
-      plant.der_state_var_values[18 * tank + c] = 120 * concentrations[c];
-  for (int input = 0; input < 3; ++input) {
-    plant.input_var_values[18 * input] = 100;
-    for (int c = 1; c < 18; ++c) plant.input_var_values[18 * input + c] = concentrations[c] / 10;
-  }
-  return plant;
-}
 
 // Touches the memory a pass touches, with a trivial formula: reads the parameters, time,
 // inputs and states, writes every algebraic value, output and derivative.
@@ -99,7 +84,7 @@ int main(int argc, char** argv) {
   }
   verdane::host::Plugin plugin(arg < argc ? argv[arg] : verdane::host::DefaultPluginPath());
   plugin.Create(&Quiet);
-  ZVQEDAEModelClass& plant = PreparePlant(plugin);
+  ZVQEDAEModelClass& plant = verdane::host::SetFixedState(*plugin.Root());
   const auto pass = [&plant] { plant.EvaluateEquations(); };
 
   if (callgrind_passes > 0) {

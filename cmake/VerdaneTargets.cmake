@@ -1,3 +1,10 @@
+# Whether this build targets a 64-bit platform (the stand-in host's solver and its tests).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(VERDANE_64_BIT ON)
+else()
+  set(VERDANE_64_BIT OFF)
+endif()
+
 # Settings shared by every target of our own code.
 function(verdane_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
@@ -5,4 +12,12 @@ function(verdane_defaults target)
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
   target_compile_definitions(${target} PUBLIC
     VERDANE_EARLIER_REVISION=$<BOOL:${VERDANE_EARLIER_REVISION}>)
+  if(WIN32)
+    # The runtime's reports name their module as a Windows path, as a Windows host reads it.
+    target_compile_options(${target} PRIVATE
+      "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/runtime/zvqe/source/=runtime\\zvqe\\source\\")
+    # The C++ runtime and the compiler's support library linked in: the library and the
+    # programs load nothing beyond the system's own libraries.
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  endif()
 endfunction()

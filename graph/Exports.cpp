@@ -1,4 +1,4 @@
-// The palette's exported C functions and data symbol (their ordinals: Exports.def).
+// The palette's exported C functions and data symbol (their ordinals: Verdane.def).
 //
 // The getters never report: no palette, a node index outside the palette, a terminal
 // index outside the node's terminals or an empty slot give the failure value (null for

@@ -1,19 +1,60 @@
 #include "host/Plugin.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
-#include "graph/Drawing.h"
-
 namespace verdane::host {
+namespace {
+
+#if defined(_WIN32)
+void* Open(const std::string& path) {
+  void* handle = LoadLibraryA(path.c_str());
+  if (handle == nullptr)
+    throw std::runtime_error("cannot load " + path + ": error " + std::to_string(GetLastError()));
+  return handle;
+}
+
+void Close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+
+void* Symbol(void* handle, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
+std::string ProgramPath() {
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+  return length > 0 && length < sizeof self ? std::string(self, length) : std::string();
+}
+#else
+void* Open(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+  return handle;
+}
+
+void Close(void* handle) { dlclose(handle); }
+
+void* Symbol(void* handle, const char* name) { return dlsym(handle, name); }
+
+std::string ProgramPath() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
+}
+#endif
+
+}  // namespace
 
 Plugin::Plugin(const std::string& path) {
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+  handle_ = Open(path);
   auto need = [&](const char* name) {
     void* symbol = Resolve(name);
     if (symbol == nullptr) throw std::runtime_error(path + " has no export " + name);
@@ -28,8 +69,7 @@ Plugin::Plugin(const std::string& path) {
 Plugin::~Plugin() {
   if (handle_ == nullptr) return;
   if (created_) Delete();
-  ReleaseDrawing();
-  dlclose(handle_);
+  Close(handle_);
 }
 
 // The host's own copy of the runtime reports too (SetValue's bound warnings, for one): both
@@ -46,14 +86,7 @@ void Plugin::Delete() {
   created_ = false;
 }
 
-void Plugin::ReleaseDrawing() {
-  auto* drawing = static_cast<graph::GraphBase*>(*drawing_);
-  if (drawing == nullptr) return;
-  drawing->Delete(zvqe::kDeleteHeld);
-  *drawing_ = nullptr;
-}
-
-void* Plugin::Resolve(const char* name) const { return dlsym(handle_, name); }
+void* Plugin::Resolve(const char* name) const { return Symbol(handle_, name); }
 
 void ZVQE_CALLBACK PrintReport(int level, const char* message, const char* function, const char*,
                                int, char* full_name) {
@@ -63,11 +96,9 @@ void ZVQE_CALLBACK PrintReport(int level, const char* message, const char* funct
 }
 
 std::string DefaultPluginPath() {
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "Verdane.pqx";
-  std::string path(self, static_cast<std::size_t>(length));
-  return path.substr(0, path.rfind('/') + 1) + "Verdane.pqx";
+  const std::string self = ProgramPath();
+  const std::size_t folder = self.find_last_of("/\\");
+  return (folder == std::string::npos ? std::string() : self.substr(0, folder + 1)) + "Verdane.pqx";
 }
 
 }  // namespace verdane::host

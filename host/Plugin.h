@@ -1,4 +1,5 @@
-// Loads a model plug-in by path and resolves its exports by name, as a host does.
+// Loads a model plug-in by path and resolves its exports by name, as a host does: with the
+// dynamic loader of ELF systems, or with the Windows loader.
 #pragma once
 
 #include <string>
@@ -22,12 +23,10 @@ class Plugin {
   void Delete();
   ZVQEModelClass* Root() const { return *root_; }
   void* Drawing() const { return *drawing_; }
-  // Deletes the published drawing through its deleting destructor and clears the word. The
-  // library frees a drawing only when it builds the next one, so whatever it still holds
-  // is the host's to free before unloading it.
-  void ReleaseDrawing();
   // Any further export, by name; null when the library has none.
   void* Resolve(const char* name) const;
+  // The loader's handle of the library (a module handle on Windows).
+  void* Handle() const { return handle_; }
 
  private:
   void* handle_ = nullptr;

@@ -5,8 +5,6 @@
 namespace verdane::host {
 namespace {
 
-const char* Text(const char* text) { return text != nullptr ? text : ""; }
-
 bool HasAlgebraicPart(const ZVQEModelClass& model) {
   return model.type == zvqe::kAlgModelType || model.type == zvqe::kDAEModelType;
 }

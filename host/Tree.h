@@ -10,6 +10,9 @@
 
 namespace verdane::host {
 
+// A text as printed: null prints empty.
+inline const char* Text(const char* text) { return text != nullptr ? text : ""; }
+
 // The full name as the plug-in's runtime would build it, without going through it.
 std::string FullName(const ZVQEObjectClass* object);
 

@@ -23,3 +23,29 @@ ZVQE_EXPORT void _ZVQERootModelCreate(MessageCallback callback) {
     // The old drawing is gone and no new one was built: the word stays null.
   }
 }
+
+namespace {
+
+// What the library still holds when it is unloaded goes with it: the drawing of the last
+// create, which nothing else deletes, and a tree the host did not delete.
+struct HeldUntilUnload {
+  ~HeldUntilUnload() {
+    verdane::plant::DeleteRootModel(_ZVQERootModel);
+    verdane::graph::DeleteDrawing(_GraphRootModel);
+    _GraphRootModel = nullptr;
+  }
+} held_until_unload;
+
+}  // namespace
+
+#if defined(_WIN32)
+// The library's load and unload entry: MinGW-w64's run-time start-up calls a function of
+// this name for every reason (process and thread attach and detach), beside DllMain. On
+// process attach it runs before the C++ static constructors (DllMain after them), so it
+// touches no object of the library; and it never refuses, since a result of 0 would abandon
+// the load before they ran. Loading builds nothing: the host's first create does.
+extern "C" int __stdcall DllEntryPoint(void* /*instance*/, unsigned long /*reason*/,
+                                       void* /*reserved*/) {
+  return 1;
+}
+#endif

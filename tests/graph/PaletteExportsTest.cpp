@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/Palette.h"
+#include "host/ModuleDefinition.h"
 
 namespace verdane::testing {
 namespace {
@@ -387,10 +388,15 @@ TEST_F(PaletteExportsTest, CreateTwiceReplacesDeleteTwiceIsHarmless) {
   ExpectTerminalFailures(13, 3);
 }
 
-// The ordinals a Windows build gives the exports, kept in the module-definition file that
-// build uses; every name in it is exported by the plug-in.
-TEST_F(PaletteExportsTest, OrdinalTableNamesTheExports) {
-  const std::map<std::string, int> expected = {{"_GraphRootNodesCreate", 3},
+// The plug-in's module-definition file, which a Windows build links with: the palette's
+// exports carry their ordinals (0 here: none of its own), and every name in it is exported
+// by the plug-in.
+TEST_F(PaletteExportsTest, ModuleDefinitionNamesTheExports) {
+  const std::map<std::string, int> expected = {{"_ZVQERootModelCreate", 0},
+                                               {"_ZVQERootModelDelete", 0},
+                                               {"_ZVQERootModel", 0},
+                                               {"_GraphRootModel", 0},
+                                               {"_GraphRootNodesCreate", 3},
                                                {"_GraphRootNodesDelete", 4},
                                                {"_GraphGetNoNodes", 5},
                                                {"_GraphGetNodeName", 6},
@@ -415,23 +421,14 @@ TEST_F(PaletteExportsTest, OrdinalTableNamesTheExports) {
   ASSERT_TRUE(def) << VERDANE_EXPORTS_DEF;
   std::map<std::string, int> listed;
   std::vector<std::string> data;
-  bool in_exports = false;
-  for (std::string line; std::getline(def, line);) {
-    std::istringstream words(line.substr(0, line.find(';')));
-    std::string name, ordinal, flag;
-    if (!(words >> name)) continue;
-    if (name == "EXPORTS") {
-      in_exports = true;
-      continue;
-    }
-    ASSERT_TRUE(in_exports) << line;
-    ASSERT_TRUE(words >> ordinal && ordinal[0] == '@') << line;
-    listed[name] = std::stoi(ordinal.substr(1));
-    if (words >> flag && flag == "DATA") data.push_back(name);
-    EXPECT_NE(palette.Symbol(name), nullptr) << name;
+  for (const host::DefinedExport& entry : host::ReadModuleDefinition(def)) {
+    listed[entry.name] = entry.ordinal;
+    if (entry.data) data.push_back(entry.name);
+    EXPECT_NE(palette.Symbol(entry.name), nullptr) << entry.name;
   }
   EXPECT_EQ(listed, expected);
-  EXPECT_EQ(data, std::vector<std::string>{"_GraphRootNodes"});
+  EXPECT_EQ(data,
+            (std::vector<std::string>{"_ZVQERootModel", "_GraphRootModel", "_GraphRootNodes"}));
 }
 
 }  // namespace

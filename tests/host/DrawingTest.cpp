@@ -309,7 +309,9 @@ TEST_F(PlantPictureTest, DrawingOutlivesTheTreeUntilTheNextCreate) {
   ASSERT_NE(plugin.Drawing(), nullptr);
   EXPECT_EQ(Svg(LayPublishedDrawing(plugin)), drawn);
 
-  plugin.ReleaseDrawing();
+  // A host may free the drawing itself through slot 0 and clear the word.
+  static_cast<verdane::graph::GraphBase*>(plugin.Drawing())->Delete(3);
+  *static_cast<void**>(plugin.Resolve("_GraphRootModel")) = nullptr;
   EXPECT_EQ(plugin.Drawing(), nullptr);
   EXPECT_THROW(LayPublishedDrawing(plugin), std::runtime_error);
   plugin.Create();  // after the host has freed it, a create builds the next one alone

@@ -1,0 +1,153 @@
+// verdane.exe: the stand-in host under the Windows loader.
+//
+//   verdane snapshot [PLUGIN]           prints the snapshot, as the host on Linux does
+//   verdane loader DEF ICONS [PLUGIN]   checks what the Windows loader shows of the library:
+//                                       every export of the module-definition file DEF by
+//                                       name and, where DEF gives one, by ordinal; and each
+//                                       palette kind's icon as the resource "METAFILE" named
+//                                       by its graph name, byte for byte the file of the
+//                                       folder ICONS named by the kind's file name
+//
+// The standard output is binary: lines end in "\n", as on Linux, so that the two hosts'
+// outputs compare byte for byte.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "host/ModuleDefinition.h"
+#include "host/Plugin.h"
+#include "host/Snapshot.h"
+
+// The library calls the host's message function with the Windows convention for callbacks.
+static_assert(std::is_same_v<MessageCallback, void(CALLBACK*)(int, const char*, const char*,
+                                                              const char*, int, char*)>);
+
+namespace {
+
+using verdane::host::DefinedExport;
+using verdane::host::Plugin;
+
+// GetProcAddress gives a generic function pointer; going through void (*)() keeps the
+// conversion to the export's own type free of function-cast warnings.
+template <class Function>
+Function Export(FARPROC address) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+class Checks {
+ public:
+  void Expect(bool ok, const std::string& what) {
+    std::printf("%s\t%s\n", ok ? "ok" : "FAILED", what.c_str());
+    failures_ += ok ? 0 : 1;
+  }
+  int failures() const { return failures_; }
+
+ private:
+  int failures_ = 0;
+};
+
+void CheckExports(HMODULE module, const std::vector<DefinedExport>& exports, Checks& checks) {
+  for (const DefinedExport& entry : exports) {
+    FARPROC by_name = GetProcAddress(module, entry.name.c_str());
+    checks.Expect(by_name != nullptr, "export " + entry.name);
+    if (entry.ordinal == 0) continue;
+    FARPROC by_ordinal = GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal));
+    checks.Expect(by_ordinal != nullptr && by_ordinal == by_name,
+                  "export " + entry.name + " @" + std::to_string(entry.ordinal));
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
+  if (!IS_INTRESOURCE(name)) reinterpret_cast<std::set<std::string>*>(names)->insert(name);
+  return TRUE;
+}
+
+// The palette through its exports' ordinals, each kind's icon through the resource API.
+void CheckIcons(HMODULE module, const std::vector<DefinedExport>& exports,
+                const std::string& folder, Checks& checks) {
+  auto by_ordinal = [&](const char* name) -> FARPROC {
+    for (const DefinedExport& entry : exports)
+      if (entry.name == name) return GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal));
+    throw std::runtime_error(std::string("no ordinal for ") + name);
+  };
+  Export<void (*)()>(by_ordinal("_GraphRootNodesCreate"))();
+  const int no_nodes = Export<int (*)()>(by_ordinal("_GraphGetNoNodes"))();
+  const auto graph_name = Export<const char* (*)(int)>(by_ordinal("_GraphGetNodeGraphName"));
+  const auto file_name = Export<const char* (*)(int)>(by_ordinal("_GraphGetNodeFileName"));
+  void* const* root = reinterpret_cast<void* const*>(by_ordinal("_GraphRootNodes"));
+  checks.Expect(no_nodes == 32 && root != nullptr && *root != nullptr,
+                "palette of 32 kinds through the ordinals");
+
+  std::set<std::string> names;
+  EnumResourceNamesA(module, "METAFILE", CollectName, reinterpret_cast<LONG_PTR>(&names));
+  checks.Expect(static_cast<int>(names.size()) == no_nodes,
+                std::to_string(names.size()) + " resources of type METAFILE");
+  for (int node = 0; node < no_nodes; ++node) {
+    const std::string name = graph_name(node);
+    HRSRC found = FindResourceA(module, name.c_str(), "METAFILE");
+    const char* bytes = found != nullptr
+                            ? static_cast<const char*>(LockResource(LoadResource(module, found)))
+                            : nullptr;
+    const std::string_view resource(bytes, bytes != nullptr ? SizeofResource(module, found) : 0);
+    const std::string file = ReadFile(folder + "/" + file_name(node));
+    checks.Expect(
+        bytes != nullptr && !file.empty() && resource == file,
+        "icon " + name + " (" + std::to_string(resource.size()) + " bytes) is " + file_name(node));
+  }
+  Export<void (*)()>(by_ordinal("_GraphRootNodesDelete"))();
+  checks.Expect(*root == nullptr, "palette deleted through its ordinal");
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: verdane snapshot [PLUGIN]\n"
+               "       verdane loader DEF ICONS [PLUGIN]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  using namespace verdane::host;
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  try {
+    if (command == "snapshot" && argc <= 3) {
+      Plugin plugin(argc == 3 ? argv[2] : DefaultPluginPath());
+      PrintSnapshot(plugin, stdout);
+      return 0;
+    }
+    if (command == "loader" && (argc == 4 || argc == 5)) {
+      Plugin plugin(argc == 5 ? argv[4] : DefaultPluginPath());
+      const auto module = static_cast<HMODULE>(plugin.Handle());
+      Checks checks;
+      std::ifstream definition(argv[2]);
+      if (!definition) throw std::runtime_error(std::string("cannot read ") + argv[2]);
+      const std::vector<DefinedExport> exports = ReadModuleDefinition(definition);
+      CheckExports(module, exports, checks);
+      CheckIcons(module, exports, argv[3], checks);
+      return checks.failures() == 0 ? 0 : 1;
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "verdane: %s\n", error.what());
+    return 1;
+  }
+  return Usage();
+}
