@@ -10,6 +10,7 @@ VERDANE_PACKAGES=(
   googletest libgtest-dev
   libwmf-bin fonts-urw-base35  # the icon tests read the placeable metafiles with libwmf (it needs fonts)
   printemf                     # and the enhanced metafile with libemf
+  clang libclang-rt-dev        # the fuzzer: clang with libFuzzer and the sanitizers' run-times
 )
 
 verdane_install_missing() {
