@@ -11,6 +11,19 @@ ZVQE_EXPORT GraphBase* _GraphRootModel;
 ZVQERootModelClass* _ZVQERootModel = nullptr;
 GraphBase* _GraphRootModel = nullptr;
 
+namespace {
+
+// No entry point deletes the drawing: the last one goes when the library is unloaded (or
+// the process ends), so that a host that loads and unloads the library loses nothing.
+struct DrawingOfTheLastCreate {
+  ~DrawingOfTheLastCreate() {
+    verdane::graph::DeleteDrawing(_GraphRootModel);
+    _GraphRootModel = nullptr;
+  }
+} g_drawing_of_the_last_create;
+
+}  // namespace
+
 ZVQE_EXPORT void _ZVQERootModelDelete() {
   if (_ZVQERootModel == nullptr) return;
   _ZVQERootModel->Delete(zvqe::kDeleteHeld);
