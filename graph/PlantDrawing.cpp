@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -375,7 +376,14 @@ Graph_Plant::Graph_Plant() {
   }
 }
 
-Graph_Plant* CreatePlantDrawing() { return new Graph_Plant; }
+// A text copy that cannot be made leaves its field null and the build goes on; a drawing
+// missing a text is not the plant's, so such a build is given up like a refused record.
+Graph_Plant* CreatePlantDrawing() {
+  const unsigned long failures = zvqe::HeapFailureCount();
+  std::unique_ptr<Graph_Plant, DeleteRecord> drawing(new Graph_Plant);
+  if (zvqe::HeapFailureCount() != failures) throw std::bad_alloc();
+  return drawing.release();
+}
 
 void DeleteDrawing(GraphBase* drawing) noexcept {
   if (drawing != nullptr) drawing->Delete(zvqe::kDeleteHeld);

@@ -20,7 +20,7 @@ class Graph_Plant final : public GraphBase {
 };
 
 // A new drawing of the plant, owned by the caller, who deletes it with DeleteDrawing.
-// Throws std::bad_alloc when memory runs out, leaving nothing behind.
+// Throws std::bad_alloc when memory runs out, a text copy's included, leaving nothing behind.
 Graph_Plant* CreatePlantDrawing();
 
 // Deletes a drawing through its deleting destructor (flags 3); null is ignored.

@@ -12,6 +12,7 @@ VERDANE_PACKAGES=(
   printemf                     # and the enhanced metafile with libemf
   libsundials-dev  # the stand-in host's stiff solver
   gnuplot-nox      # the stand-in host's plots
+  clang libclang-rt-dev        # the fuzzer: clang with libFuzzer and the sanitizers' run-times
 )
 
 verdane_install_missing() {

@@ -7,7 +7,7 @@ source scripts/install-deps.sh
 scripts/install-windows-deps.sh
 
 jobs=$(nproc)
-for preset in x64 x86 win32 x64-earlier x86-earlier asan; do
+for preset in x64 x86 win32 x64-earlier x86-earlier asan fuzz; do
   echo "=== $preset" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

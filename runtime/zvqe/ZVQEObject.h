@@ -83,10 +83,11 @@ class ZVQEObjectClass {
 };
 
 // Ends the object's lifetime through the C++ destructor chain, then releases the storage
-// when the flags ask for it. Every class's Delete is this, for its own type.
+// when the flags ask for it. Every class's Delete is this, for its own type. The call names
+// T's destructor: none is virtual, and T is the object's own class.
 template <class T>
 void ZVQEDestroy(T* object, unsigned flags) noexcept {
-  object->~T();
+  object->T::~T();
   if ((flags & zvqe::kReleaseStorage) != 0) T::operator delete(object);
 }
 

@@ -266,9 +266,9 @@ TEST(AllocationFailureTest, PaletteStaysConsistent) {
   }
 }
 
-// Whichever allocation of the drawing is refused, building it throws std::bad_alloc and
-// leaves nothing behind, or (a refused text) the drawing comes out with that text null.
-// ReplacePlantDrawing never leaves a deleted drawing published.
+// Whichever allocation of the drawing is refused, a text copy's included, building it
+// throws std::bad_alloc and leaves nothing behind. ReplacePlantDrawing never leaves a
+// deleted drawing published.
 TEST(AllocationFailureTest, DrawingThrowsWithoutLeaks) {
   const unsigned long before = zvqe::HeapAllocationCount();
   DeleteDrawing(CreatePlantDrawing());
@@ -289,7 +289,7 @@ TEST(AllocationFailureTest, DrawingThrowsWithoutLeaks) {
     }
     DeleteDrawing(published);
   }
-  EXPECT_GT(thrown, 0);
+  EXPECT_EQ(thrown, allocations);
 }
 
 }  // namespace
