@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -92,15 +91,12 @@ void ZVQE_CALLBACK Quiet(int, const char*, const char*, const char*, int, char* 
   std::free(full_name);
 }
 
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The default scenario over kSimulatedDays, sampled every 5 minutes as the host program
 // samples but written nowhere, on a freshly built plant each run. The speed is the median of
-// kSimulationRuns runs; the solver's work, the same in every run, is per simulated day.
+// kSimulationRuns runs. The solver's work, the same in every run, is per simulated day: its
+// accepted steps; the evaluations of the plant's equations for every purpose (Newton
+// iterations, Jacobians, root functions, commits, samples, the Jacobian's pattern); the
+// Jacobians computed; the changes of phase, at each of which the solver restarts.
 void SimulationFigures(const std::string& plugin_path) {
   constexpr double kSimulatedDays = 10;
   constexpr int kSimulationRuns = 5;
@@ -114,9 +110,9 @@ void SimulationFigures(const std::string& plugin_path) {
       verdane::host::Simulation simulation(*plugin.Root(), scenario);
       verdane::host::RunOptions options;
       options.days = kSimulatedDays;
-      const double start = CpuSeconds();
+      const double start = verdane::host::CpuSeconds();
       result = simulation.Run(options, [](std::span<const double>) {});
-      speeds.push_back(kSimulatedDays / (CpuSeconds() - start));
+      speeds.push_back(kSimulatedDays / (verdane::host::CpuSeconds() - start));
     }
     plugin.Delete();
   }

@@ -58,6 +58,9 @@ struct RunResult {
   RunStatistics statistics;
 };
 
+// The CPU time the process has used (s): what a run's speed is measured in.
+double CpuSeconds();
+
 class Simulation {
  public:
   // One row: the values of Columns() at a sample time.
