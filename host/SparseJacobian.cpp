@@ -1,7 +1,6 @@
 #include "host/SparseJacobian.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace verdane::host {
 
@@ -16,28 +15,40 @@ SparseJacobian::SparseJacobian(int n, const std::vector<bool>& depends)
     column_starts_.push_back(static_cast<sunindextype>(rows_.size()));
   }
 
-  // Greedy colouring, the longest columns first: each column takes the first colour none of
-  // whose columns shares a row with it.
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  auto length = [this](int j) { return column_starts_[j + 1] - column_starts_[j]; };
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return length(a) > length(b); });
-  std::vector<std::vector<bool>> rows_taken;  // per colour
-  for (int j : order) {
-    auto fits = [&](const std::vector<bool>& taken) {
-      for (sunindextype k = column_starts_[j]; k < column_starts_[j + 1]; ++k)
-        if (taken[rows_[k]]) return false;
-      return true;
-    };
-    std::size_t colour = 0;
-    while (colour < colours_.size() && !fits(rows_taken[colour])) ++colour;
-    if (colour == colours_.size()) {
-      colours_.emplace_back();
-      rows_taken.emplace_back(n, false);
-    }
-    colours_[colour].push_back(j);
+  // Two columns conflict when they share a row. Colouring by saturation: the next column is
+  // the one whose conflicting columns already show the most colours (then the one with the
+  // most conflicts), and it takes the first colour none of them has.
+  std::vector<std::vector<bool>> conflict(n, std::vector<bool>(n));
+  std::vector<std::vector<int>> columns_of_row(n);
+  for (int j = 0; j < n; ++j)
     for (sunindextype k = column_starts_[j]; k < column_starts_[j + 1]; ++k)
-      rows_taken[colour][rows_[k]] = true;
+      columns_of_row[rows_[k]].push_back(j);
+  for (const std::vector<int>& columns : columns_of_row)
+    for (int a : columns)
+      for (int b : columns) conflict[a][b] = a != b;
+  std::vector<int> colour_of(n, -1);
+  auto colours_around = [&](int j) {
+    std::vector<bool> seen(n);
+    for (int other = 0; other < n; ++other)
+      if (conflict[j][other] && colour_of[other] >= 0) seen[colour_of[other]] = true;
+    return seen;
+  };
+  for (int coloured = 0; coloured < n; ++coloured) {
+    int next = -1;
+    long best_saturation = -1, best_degree = -1;
+    for (int j = 0; j < n; ++j) {
+      if (colour_of[j] >= 0) continue;
+      const std::vector<bool> seen = colours_around(j);
+      const long saturation = std::count(seen.begin(), seen.end(), true);
+      const long degree = std::count(conflict[j].begin(), conflict[j].end(), true);
+      if (saturation > best_saturation || (saturation == best_saturation && degree > best_degree))
+        next = j, best_saturation = saturation, best_degree = degree;
+    }
+    const std::vector<bool> seen = colours_around(next);
+    const int colour = static_cast<int>(std::find(seen.begin(), seen.end(), false) - seen.begin());
+    colour_of[next] = colour;
+    if (colour == static_cast<int>(colours_.size())) colours_.emplace_back();
+    colours_[colour].push_back(next);
   }
 }
 
