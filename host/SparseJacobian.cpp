@@ -26,29 +26,26 @@ SparseJacobian::SparseJacobian(int n, const std::vector<bool>& depends)
   for (const std::vector<int>& columns : columns_of_row)
     for (int a : columns)
       for (int b : columns) conflict[a][b] = a != b;
-  std::vector<int> colour_of(n, -1);
-  auto colours_around = [&](int j) {
-    std::vector<bool> seen(n);
-    for (int other = 0; other < n; ++other)
-      if (conflict[j][other] && colour_of[other] >= 0) seen[colour_of[other]] = true;
-    return seen;
-  };
+  std::vector<int> colour_of(n, -1), saturation(n), degree(n);
+  std::vector<std::vector<bool>> seen(n, std::vector<bool>(n));  // colours among its conflicts
+  for (int j = 0; j < n; ++j)
+    degree[j] = static_cast<int>(std::count(conflict[j].begin(), conflict[j].end(), true));
   for (int coloured = 0; coloured < n; ++coloured) {
     int next = -1;
-    long best_saturation = -1, best_degree = -1;
-    for (int j = 0; j < n; ++j) {
-      if (colour_of[j] >= 0) continue;
-      const std::vector<bool> seen = colours_around(j);
-      const long saturation = std::count(seen.begin(), seen.end(), true);
-      const long degree = std::count(conflict[j].begin(), conflict[j].end(), true);
-      if (saturation > best_saturation || (saturation == best_saturation && degree > best_degree))
-        next = j, best_saturation = saturation, best_degree = degree;
-    }
-    const std::vector<bool> seen = colours_around(next);
-    const int colour = static_cast<int>(std::find(seen.begin(), seen.end(), false) - seen.begin());
+    for (int j = 0; j < n; ++j)
+      if (colour_of[j] < 0 && (next < 0 || saturation[j] > saturation[next] ||
+                               (saturation[j] == saturation[next] && degree[j] > degree[next])))
+        next = j;
+    const int colour = static_cast<int>(std::find(seen[next].begin(), seen[next].end(), false) -
+                                        seen[next].begin());
     colour_of[next] = colour;
     if (colour == static_cast<int>(colours_.size())) colours_.emplace_back();
     colours_[colour].push_back(next);
+    for (int other = 0; other < n; ++other)
+      if (conflict[next][other] && !seen[other][colour]) {
+        seen[other][colour] = true;
+        ++saturation[other];
+      }
   }
 }
 
