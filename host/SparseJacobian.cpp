@@ -25,7 +25,8 @@ SparseJacobian::SparseJacobian(int n, const std::vector<bool>& depends)
       columns_of_row[rows_[k]].push_back(j);
   for (const std::vector<int>& columns : columns_of_row)
     for (int a : columns)
-      for (int b : columns) conflict[a][b] = a != b;
+      for (int b : columns)
+        if (a != b) conflict[a][b] = true;
   std::vector<int> colour_of(n, -1), saturation(n), degree(n);
   std::vector<std::vector<bool>> seen(n, std::vector<bool>(n));  // colours among its conflicts
   for (int j = 0; j < n; ++j)
