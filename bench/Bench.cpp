@@ -1,7 +1,8 @@
-// verdane-bench: how fast the plug-in is on a host's hot path. Prints one line per figure,
-// name and value, so that runs can be compared.
+// verdane-bench: how fast the plug-in is on a host's hot path, and how fast the stand-in
+// host simulates the default scenario. Prints one line per figure, name and value, so that
+// runs can be compared.
 //
-//   verdane-bench [PLUGIN]                  timings and allocation counts
+//   verdane-bench [PLUGIN]                  timings, allocation counts, simulation figures
 //   verdane-bench --callgrind N [PLUGIN]    N passes with callgrind collecting only them
 #include <valgrind/callgrind.h>
 
@@ -15,6 +16,8 @@
 
 #include "host/FixedState.h"
 #include "host/Plugin.h"
+#include "host/Scenario.h"
+#include "host/Simulation.h"
 #include "zvqe/ZVQEDAEModel.h"
 
 // Every allocation of the process, the plug-in's included, goes through here.
@@ -73,6 +76,40 @@ void ZVQE_CALLBACK Quiet(int, const char*, const char*, const char*, int, char* 
   std::free(full_name);
 }
 
+// The default scenario over kSimulatedDays, sampled every 5 minutes as the host program
+// samples but written nowhere, on a freshly built plant each run. The speed is the median of
+// kSimulationRuns runs. The solver's work, the same in every run, is per simulated day: its
+// accepted steps; the evaluations of the plant's equations for every purpose (Newton
+// iterations, Jacobians, root functions, commits, samples, the Jacobian's pattern); the
+// Jacobians computed; the changes of phase, at each of which the solver restarts.
+void SimulationFigures(const std::string& plugin_path) {
+  constexpr double kSimulatedDays = 10;
+  constexpr int kSimulationRuns = 5;
+  const auto scenario = verdane::host::Scenario::Read(verdane::host::DefaultScenarioPath());
+  std::vector<double> speeds;
+  verdane::host::RunResult result;
+  for (int run = 0; run < kSimulationRuns; ++run) {
+    verdane::host::Plugin plugin(plugin_path);
+    plugin.Create(&Quiet);
+    {
+      verdane::host::Simulation simulation(*plugin.Root(), scenario);
+      verdane::host::RunOptions options;
+      options.days = kSimulatedDays;
+      const double start = verdane::host::CpuSeconds();
+      result = simulation.Run(options, [](std::span<const double>) {});
+      speeds.push_back(kSimulatedDays / (verdane::host::CpuSeconds() - start));
+    }
+    plugin.Delete();
+  }
+  std::nth_element(speeds.begin(), speeds.begin() + kSimulationRuns / 2, speeds.end());
+  const auto& work = result.statistics;
+  Figure("simulated_days_per_cpu_second", speeds[kSimulationRuns / 2]);
+  Figure("solver_steps_per_day", work.steps / kSimulatedDays);
+  Figure("rhs_evaluations_per_day", work.evaluations / kSimulatedDays);
+  Figure("jacobians_per_day", work.jacobians / kSimulatedDays);
+  Figure("phase_events_per_day", work.restarts / kSimulatedDays);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +119,8 @@ int main(int argc, char** argv) {
     callgrind_passes = std::atoi(argv[arg + 1]);
     arg += 2;
   }
-  verdane::host::Plugin plugin(arg < argc ? argv[arg] : verdane::host::DefaultPluginPath());
+  const std::string plugin_path = arg < argc ? argv[arg] : verdane::host::DefaultPluginPath();
+  verdane::host::Plugin plugin(plugin_path);
   plugin.Create(&Quiet);
   ZVQEDAEModelClass& plant = verdane::host::SetFixedState(*plugin.Root());
   const auto pass = [&plant] { plant.EvaluateEquations(); };
@@ -113,5 +151,7 @@ int main(int argc, char** argv) {
       },
       10, 51);
   Figure("create_delete_median_ms", lifecycle_ns / 1e6);
+
+  SimulationFigures(plugin_path);
   return 0;
 }

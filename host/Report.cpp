@@ -71,9 +71,14 @@ CsvWriter::~CsvWriter() {
 }
 
 void CsvWriter::Row(std::span<const double> values) {
-  for (std::size_t i = 0; i < values.size(); ++i)
-    std::fprintf(file_, "%s%s", i == 0 ? "" : ",", Number(values[i]).c_str());
-  std::fputc('\n', file_);
+  // One row per sample of a run: formatted in place, written at once.
+  line_.clear();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) line_ += ',';
+    line_ += Number(values[i]);
+  }
+  line_ += '\n';
+  std::fwrite(line_.data(), 1, line_.size(), file_);
 }
 
 void CsvWriter::Close() {

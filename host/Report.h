@@ -25,6 +25,7 @@ class CsvWriter {
  private:
   std::string path_;
   std::FILE* file_ = nullptr;
+  std::string line_;
 };
 
 // Plots the CSV of a run (its columns as Simulation names them) into an SVG file: the tanks'

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -28,12 +27,6 @@ bool PositiveNumber(const char* text, double& value) {
   const char* end = text + std::strlen(text);
   const auto result = std::from_chars(text, end, value);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(value) && value > 0;
-}
-
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The phases the scheduler went through, with their durations.

@@ -1,5 +1,5 @@
 // The host's main job: integrating the plant over time. A stiff solver (variable-order BDF
-// with Newton iterations on a dense linear system) integrates the plant's 90 states; the
+// with Newton iterations on a sparse linear system) integrates the plant's 90 states; the
 // right-hand side is one evaluation of the plant's equations. After every accepted step the
 // host commits the time and the scheduler's phase, so that the scheduler's previous values
 // move; a change of phase is located by root functions and restarts the solver.
@@ -57,6 +57,9 @@ struct RunResult {
   WaterAccount water;
   RunStatistics statistics;
 };
+
+// The CPU time the process has used (s): what a run's speed is measured in.
+double CpuSeconds();
 
 class Simulation {
  public:

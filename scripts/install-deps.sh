@@ -11,6 +11,7 @@ VERDANE_PACKAGES=(
   libwmf-bin fonts-urw-base35  # the icon tests read the placeable metafiles with libwmf (it needs fonts)
   printemf                     # and the enhanced metafile with libemf
   libsundials-dev  # the stand-in host's stiff solver
+  libsuitesparse-dev  # and its sparse linear solver, KLU
   gnuplot-nox      # the stand-in host's plots
   clang libclang-rt-dev        # the fuzzer: clang with libFuzzer and the sanitizers' run-times
 )

@@ -22,8 +22,8 @@ struct Recorded {
   RunResult result;
 };
 
-// One simulated day of the default scenario on a freshly built plant.
-Recorded SimulateOneDay(bool commits) {
+// A run of the default scenario on a freshly built plant.
+Recorded Simulate(const RunOptions& options) {
   Plugin plugin(VERDANE_PLUGIN_FILE);
   MessageLog::Get().Clear();
   plugin.Create(&MessageLog::Receive);
@@ -31,9 +31,6 @@ Recorded SimulateOneDay(bool commits) {
   {
     Simulation simulation(*plugin.Root(), Scenario::Read(VERDANE_DEFAULT_SCENARIO));
     run.columns = simulation.Columns();
-    RunOptions options;
-    options.days = 1;
-    options.commits = commits;
     run.result = simulation.Run(options, [&](std::span<const double> row) {
       run.rows.emplace_back(row.begin(), row.end());
     });
@@ -42,30 +39,37 @@ Recorded SimulateOneDay(bool commits) {
   return run;
 }
 
-TEST(SimulateTest, DefaultScenarioCyclesThroughEveryPhaseAndKeepsItsWater) {
-  const Recorded run = SimulateOneDay(true);
-  ASSERT_EQ(run.rows.size(), 24u * 12 + 1);  // every 5 minutes, both ends included
+RunOptions Days(double days, double dt_minutes = 5, bool commits = true) {
+  RunOptions options;
+  options.days = days;
+  options.dt_minutes = dt_minutes;
+  options.commits = commits;
+  return options;
+}
+
+// Every value of every row is a number and every tank holds water; the scheduler moves one
+// phase at a time, 0 to 7 and round again, coming back to phase 0 at least `cycles` times;
+// what the tanks and loop breakers gained is what entered less what left, within the
+// solver's relative tolerance of the water that went through; and nothing reported an error.
+void ExpectASoundRun(const Recorded& run, int cycles) {
   ASSERT_EQ(run.columns[1], ".Plant.Control_1.ID");
   for (const auto& row : run.rows) {
     for (std::size_t i = 0; i < row.size(); ++i)
       ASSERT_TRUE(std::isfinite(row[i])) << run.columns[i] << " at t = " << row[0];
-    for (int tank = 2; tank <= 4; ++tank) ASSERT_GT(row[tank], 0) << run.columns[tank];
+    for (int tank = 2; tank <= 4; ++tank)
+      ASSERT_GT(row[tank], 0) << run.columns[tank] << " at t = " << row[0];
   }
 
-  // The scheduler moves one phase at a time, 0 to 7 and round again, and comes back to
-  // phase 0 at least twice.
   const auto& phases = run.result.phases;
   ASSERT_FALSE(phases.empty());
   EXPECT_EQ(phases.front().phase, 0);
-  int cycles = 0;
+  int returns = 0;
   for (std::size_t i = 1; i < phases.size(); ++i) {
-    EXPECT_EQ(phases[i].phase, std::fmod(phases[i - 1].phase + 1, 8)) << "at t = " << phases[i].t;
-    if (phases[i].phase == 0) ++cycles;
+    ASSERT_EQ(phases[i].phase, std::fmod(phases[i - 1].phase + 1, 8)) << "at t = " << phases[i].t;
+    if (phases[i].phase == 0) ++returns;
   }
-  EXPECT_GE(cycles, 2);
+  EXPECT_GE(returns, cycles);
 
-  // What the tanks and loop breakers gained is what entered less what left, within the
-  // solver's relative tolerance of the water that went through.
   const WaterAccount& water = run.result.water;
   EXPECT_GT(water.entered, 0);
   EXPECT_GT(water.left, 0);
@@ -73,8 +77,28 @@ TEST(SimulateTest, DefaultScenarioCyclesThroughEveryPhaseAndKeepsItsWater) {
   EXPECT_EQ(MessageLog::Get().Errors(), 0);
 }
 
+TEST(SimulateTest, DefaultScenarioCyclesThroughEveryPhaseAndKeepsItsWater) {
+  const Recorded run = Simulate(Days(1));
+  ASSERT_EQ(run.rows.size(), 24u * 12 + 1);  // every 5 minutes, both ends included
+  ExpectASoundRun(run, 2);
+}
+
+// A year of the cycle, sampled hourly. After some hundred days the wastage often ends on the
+// sludge mass, which approaches its set point slowly, before the wastage's 20 minutes are up.
+TEST(SimulateTest, DefaultScenarioRunsAYear) {
+  const Recorded run = Simulate(Days(365, 60));
+  ASSERT_EQ(run.rows.size(), 365u * 24 + 1);
+  ExpectASoundRun(run, 3 * 365);  // a cycle lasts about 6.6 hours
+  const auto& phases = run.result.phases;
+  int wastage_ended_on_sludge = 0;
+  for (std::size_t i = 0; i + 1 < phases.size(); ++i)
+    if (phases[i].phase == 3 && (phases[i + 1].t - phases[i].t) * 24 * 60 < 19.9)
+      ++wastage_ended_on_sludge;
+  EXPECT_GT(wastage_ended_on_sludge, 100);
+}
+
 TEST(SimulateTest, WithoutTheHostsCommitsTheSchedulerNeverLeavesPhaseOne) {
-  const Recorded run = SimulateOneDay(false);
+  const Recorded run = Simulate(Days(1, 5, false));
   EXPECT_EQ(run.result.phases.size(), 1u);
   for (const auto& row : run.rows) EXPECT_LE(row[1], 1) << "at t = " << row[0];
   EXPECT_EQ(run.rows.back()[1], 1);
