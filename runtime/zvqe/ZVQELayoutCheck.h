@@ -14,6 +14,7 @@ inline constexpr bool k32 = sizeof(void*) == 4;
 #define ZVQE_AT(Record, field, offset32, offset64)                                      \
   static_assert(offsetof(Record, field) == (::zvqe::layout::k32 ? offset32 : offset64), \
                 #Record "::" #field " moved")
-#define ZVQE_SIZE(Record, size32, size64)                                                      \
-  static_assert(sizeof(Record) == (::zvqe::layout::k32 ? size32 : size64), #Record " changed " \
-                                                                                   "size")
+#define ZVQE_SIZE(Record, size32, size64)                                          \
+  static_assert(sizeof(Record) == (::zvqe::layout::k32 ? size32 : size64), #Record \
+                " changed "                                                        \
+                "size")

@@ -29,10 +29,12 @@ std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 TEST(MathErrorTest, Table) {
   const Case cases[] = {
-      {"exp", 709.7822265625, Bits(kInf), false, "exp ( 709.782,       0): overflow range error \n"},
+      {"exp", 709.7822265625, Bits(kInf), false,
+       "exp ( 709.782,       0): overflow range error \n"},
       {"exp", 709.78, 0, true, ""},
       {"exp", std::nextafter(709.7822265625, 0.0), 0, true, ""},
-      {"exp", -708.39599609375, Bits(0.0), false, "exp (-708.396,       0): underflow range error\n"},
+      {"exp", -708.39599609375, Bits(0.0), false,
+       "exp (-708.396,       0): underflow range error\n"},
       {"exp", -708.0, 0, true, ""},
       {"exp", kInf, Bits(kInf), false, "exp (     inf,       0): overflow range error \n"},
       {"exp", -kInf, Bits(0.0), false, "exp (    -inf,       0): underflow range error\n"},
@@ -55,8 +57,8 @@ TEST(MathErrorTest, Table) {
     const double result = exp ? GuardedExp(c.argument) : GuardedLog(c.argument);
     const std::string line = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(line, c.line) << c.function << " " << c.argument;
-    const double expected =
-        c.ordinary ? (exp ? std::exp(c.argument) : std::log(c.argument)) : std::bit_cast<double>(c.result_bits);
+    const double expected = c.ordinary ? (exp ? std::exp(c.argument) : std::log(c.argument))
+                                       : std::bit_cast<double>(c.result_bits);
     EXPECT_EQ(Bits(result), Bits(expected)) << c.function << " " << c.argument;
   }
 }
