@@ -21,6 +21,8 @@ template <class Unit>
 class UnitModel : public ZVQEDAEModelClass {
  public:
   explicit UnitModel(const char* instance_name) {
+    static_assert(decl::InDeclarationOrder(decl::Sections(Unit::kDeclarations)),
+                  "a unit's rows must come in the engine's order of kinds");
     decl::DeclareUnit(*this, instance_name, Unit::kHeader, decl::Sections(Unit::kDeclarations));
   }
   void Delete(unsigned flags) override { ZVQEDestroy(static_cast<Unit*>(this), flags); }

@@ -27,10 +27,7 @@ struct Connection {
   decl::Family family = decl::Family::kOne;
   Revisions revisions = Revisions::kBoth;
 
-  constexpr bool present() const {
-    return revisions == Revisions::kBoth ||
-           (revisions == Revisions::kEarlierOnly) == kEarlierRevision;
-  }
+  constexpr bool present() const { return InThisBuild(revisions); }
 };
 
 namespace netlist {

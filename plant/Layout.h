@@ -53,16 +53,19 @@ consteval int PlantOutputSlot(std::string_view name) {
 
 enum class Revisions { kBoth, kCurrentOnly, kEarlierOnly };
 
+// Whether a row marked for these revisions belongs to the revision this build carries.
+constexpr bool InThisBuild(Revisions revisions) {
+  return revisions == Revisions::kBoth ||
+         (revisions == Revisions::kEarlierOnly) == kEarlierRevision;
+}
+
 struct AlgRow {
   Instance instance;
   const char* quantity;  // the name, or a vector's base name
   decl::Family family = decl::Family::kOne;
   Revisions revisions = Revisions::kBoth;
 
-  constexpr bool present() const {
-    return revisions == Revisions::kBoth ||
-           (revisions == Revisions::kEarlierOnly) == kEarlierRevision;
-  }
+  constexpr bool present() const { return InThisBuild(revisions); }
   constexpr int width() const { return present() ? decl::Width(family) : 0; }
 };
 

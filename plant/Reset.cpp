@@ -35,17 +35,15 @@ void ComputeStoichiometry(double* p) {
 }
 
 // Only water has a specific volume after a reset; every unit that declares the vector gets it.
-constexpr auto kSpecificVolumesOfWater = [] {
+constexpr auto kSpecificVolumesOfWater = []() consteval {
   std::array<int, kInstances> slots{};
   int count = 0;
   for (int i = 0; i < kInstances; ++i)
     if (HasParam(Instance(i), "WWTPSpecificVolume"))
-      slots[count++] =
-          ParamBase(Instance(i)) +
-          decl::IndexOf(kInstanceTable[i].declarations, decl::Kind::kParam, "WWTPSpecificVolume") +
-          H2O;
+      slots[count++] = ParamSlot(Instance(i), "WWTPSpecificVolume") + H2O;
   return std::pair(slots, count);
-}();
+}
+();
 
 }  // namespace
 }  // namespace verdane::plant
