@@ -21,6 +21,10 @@ inline constexpr const char* kTanks[] = {".Plant.ASU", ".Plant.ASU_4", ".Plant.A
 inline constexpr const char* kKeyMeasurements[] = {
     ".Plant.ASU.NO3", ".Plant.ASU.PO4", ".Plant.ASU.RDS", ".Plant.ASU_6.PO4", ".Plant.ASU_6.RDS"};
 
+// The most samples (rows) one run writes: a row of the default columns takes some 1.5 kB, so
+// this bounds a run's output to some 300 MB; a year sampled every 5 minutes is 105,121 rows.
+inline constexpr long kMaxSamples = 200'000;
+
 struct RunOptions {
   double days = 2;
   double dt_minutes = 5;  // the interval between two samples
