@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,6 +59,17 @@ class PlantSystem {
   // makes the solver retry with a smaller step.
   int Derivatives(double t, const double* y, double* dy);
   long Evaluations() const { return evaluations_; }
+
+  // The first value that was not finite where Derivatives last returned 1: a state, or else a
+  // derivative; kept until forgotten.
+  struct NotFinite {
+    int state;
+    bool derivative;
+  };
+  const std::optional<NotFinite>& LastNotFinite() const { return not_finite_; }
+  void ForgetNotFinite() { not_finite_.reset(); }
+  // "... is not finite", the value by its full name (a derivative's is its state's).
+  std::string Describe(NotFinite value) const;
 
   // Evaluates at an accepted point and carries the time, the phase and the start of the
   // period into their previous values, as often as the phase moves (one step per evaluation),
@@ -113,6 +125,7 @@ class PlantSystem {
   bool evaluated_ = false;
   History evaluated_history_ = {};
   long evaluations_ = 0;
+  std::optional<NotFinite> not_finite_;
 };
 
 }  // namespace verdane::host

@@ -9,9 +9,11 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "host/LinearSolver.h"
 #include "host/PhaseWatcher.h"
@@ -70,13 +72,41 @@ std::vector<double> Tolerances(const PlantSystem& plant, const double* y) {
   return tolerances;
 }
 
+// The solver's errors come back as flags, which a failed run's message names; its warnings
+// go to standard error as the library's own handler prints them.
+void ReportWarnings(int code, const char* module, const char* function, char* message, void*) {
+  if (code >= 0) std::fprintf(stderr, "\n[%s WARNING]  %s\n  %s\n\n", module, function, message);
+}
+
+// The interval between two samples (d).
+double SampleInterval(const RunOptions& options) { return options.dt_minutes / (24 * 60); }
+
+// How many samples a run takes, both ends included. Counted in double and checked before it
+// becomes an integer.
+long SampleCount(const RunOptions& options) {
+  if (!(options.days > 0 && std::isfinite(options.days)) ||
+      !(options.dt_minutes > 0 && std::isfinite(options.dt_minutes)))
+    throw std::invalid_argument(
+        "the run's length and sample interval must be finite positive numbers");
+  const double samples = std::floor(options.days / SampleInterval(options) * (1 + 1e-12)) + 1;
+  if (!(samples <= kMaxSamples)) {
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "%g days sampled every %g minutes would be %.4g rows; a run writes at most %ld",
+                  options.days, options.dt_minutes, samples, kMaxSamples);
+    throw std::invalid_argument(message);
+  }
+  return static_cast<long>(samples);
+}
+
 // One run of the solver on the plant: a stiff solver (variable-order BDF with Newton
 // iterations on a sparse linear system) from time 0 to `end`, committing after every
 // accepted step and restarting at every change of phase.
 class Integration {
  public:
   Integration(PlantSystem& plant, double end);
-  RunResult Run(const RunOptions& options, const Simulation::Sampler& sample);
+  // Samples `samples` times, every `options.dt_minutes` from time 0 on.
+  RunResult Run(const RunOptions& options, long samples, const Simulation::Sampler& sample);
 
  private:
   static int RightHandSide(sunrealtype t, N_Vector y, N_Vector dy, void* self);
@@ -85,6 +115,7 @@ class Integration {
                           sunbooleantype jacobian_ok, sunbooleantype* fresh, sunrealtype gamma,
                           void* self, N_Vector, N_Vector, N_Vector);
   int Increments(const double* y, N_Vector dy);
+  std::string Failure(int flag, double t);
   void Restart(double t);
   void Watch(double t);
   void StopNext(double t);
@@ -129,6 +160,7 @@ Integration::Integration(PlantSystem& plant, double end)
   void* cvode = cvode_.get();
   Check(CVodeInit(cvode, &RightHandSide, 0, y_.get()), "CVodeInit");
   Check(CVodeSetUserData(cvode, this), "CVodeSetUserData");
+  Check(CVodeSetErrHandlerFn(cvode, &ReportWarnings, nullptr), "CVodeSetErrHandlerFn");
   {
     const solver::Vector tolerances = solver::Clone(y_.get());
     std::copy(tolerance.begin(), tolerance.end(), Data(tolerances));
@@ -155,8 +187,10 @@ Integration::Integration(PlantSystem& plant, double end)
   Check(CVodeSetJacEvalFrequency(cvode, kJacobianMaxAge), "CVodeSetJacEvalFrequency");
 }
 
-RunResult Integration::Run(const RunOptions& options, const Simulation::Sampler& sample) {
+RunResult Integration::Run(const RunOptions& options, long samples,
+                           const Simulation::Sampler& sample) {
   double* y = Data(y_);
+  plant_.ForgetNotFinite();  // what probing the pattern met
   result_.water.held_at_start = plant_.WaterHeld(y);
   result_.phases.push_back({0, plant_.PhaseInForce()});
   // Evaluates at an accepted point and, with commits, moves the previous values on: whether
@@ -169,10 +203,10 @@ RunResult Integration::Run(const RunOptions& options, const Simulation::Sampler&
   commit(0);
   Watch(0);
 
-  const double dt = options.dt_minutes / (24 * 60);
+  const double dt = SampleInterval(options);
   double t = 0;
   long next_sample = 0;
-  const long last_sample = static_cast<long>(std::floor(end_ / dt * (1 + 1e-12)));
+  const long last_sample = samples - 1;
   // Samples up to `until`, their states from `state_at`.
   auto sample_until = [&](double until, const auto& state_at) {
     for (; next_sample <= last_sample && next_sample * dt <= until; ++next_sample) {
@@ -194,9 +228,8 @@ RunResult Integration::Run(const RunOptions& options, const Simulation::Sampler&
   std::vector<double> slope(n_), crossed(n_);
   while (t < end_) {
     const int flag = CVode(cvode_.get(), end_, y_.get(), &t, CV_ONE_STEP);
-    if (flag < 0)
-      throw std::runtime_error("solver: " + solver::FlagName(flag) +
-                               " at t = " + std::to_string(t) + " d");
+    if (flag < 0) throw std::runtime_error(Failure(flag, t));
+    plant_.ForgetNotFinite();  // what the step's rejected attempts met
     ++result_.statistics.steps;
     sample_until(t, interpolated);
     if (flag == CV_ROOT_RETURN && options.commits) {
@@ -224,6 +257,24 @@ RunResult Integration::Run(const RunOptions& options, const Simulation::Sampler&
   result_.statistics.evaluations = plant_.Evaluations();
   result_.statistics.jacobians = jacobian_->Computed();
   return result_;
+}
+
+// What a user can act on: where the solver failed, and the first value that is not finite,
+// at the point it reached, else at a point it tried since.
+std::string Integration::Failure(int flag, double t) {
+  const std::optional<PlantSystem::NotFinite> tried = plant_.LastNotFinite();
+  plant_.ForgetNotFinite();
+  std::vector<double> dy(n_);
+  plant_.Derivatives(t, Data(y_), dy.data());
+  std::string what;
+  if (const auto& here = plant_.LastNotFinite())
+    what = ": " + plant_.Describe(*here);
+  else if (tried)
+    what = ": " + plant_.Describe(*tried) + " at a point the solver tried";
+  char where[80];
+  std::snprintf(where, sizeof where, "the solver failed at t = %.6g d in phase %g", t,
+                plant_.PhaseInForce());
+  return where + what + " (" + solver::FlagName(flag) + ")";
 }
 
 // Sets the root functions for the phase in force, at time t with the plant evaluated at the
@@ -315,11 +366,10 @@ Simulation::~Simulation() = default;
 const std::vector<std::string>& Simulation::Columns() const { return plant_->Columns(); }
 
 RunResult Simulation::Run(const RunOptions& options, const Sampler& sample) {
-  if (!(options.days > 0) || !(options.dt_minutes > 0))
-    throw std::invalid_argument("the run's length and sample interval must be positive");
+  const long samples = SampleCount(options);
   const MaskedFloatingPoint masked;
   Integration integration(*plant_, options.days);
-  return integration.Run(options, sample);
+  return integration.Run(options, samples, sample);
 }
 
 }  // namespace verdane::host
