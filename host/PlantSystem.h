@@ -51,6 +51,8 @@ class PlantSystem {
   // The quantity of a full name; throws std::runtime_error when the plant has none.
   ZVQEQuantityClass* Find(const std::string& name) const;
   const double* Slot(const std::string& name) const { return Find(name)->value_link; }
+  // Where a state of a full name is in the system's states.
+  int StateIndex(const std::string& name) const;
 
   // One evaluation of the plant's equations at (t, y), unless the last one was made at the
   // same point; moves no previous value.
@@ -105,7 +107,6 @@ class PlantSystem {
     double t, id, prev_time;
   };
 
-  int StateIndex(const std::string& name) const;
   void AddColumn(const std::string& name);
   static double Sum(const std::vector<Flux>& fluxes);
 
