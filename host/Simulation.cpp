@@ -91,9 +91,10 @@ long SampleCount(const RunOptions& options) {
   const double samples = std::floor(options.days / SampleInterval(options) * (1 + 1e-12)) + 1;
   if (!(samples <= kMaxSamples)) {
     char message[200];
-    std::snprintf(message, sizeof message,
-                  "%g days sampled every %g minutes would be %.4g rows; a run writes at most %ld",
-                  options.days, options.dt_minutes, samples, kMaxSamples);
+    std::snprintf(
+        message, sizeof message,
+        "%g days sampled every %g minutes would be %.4g rows; a run writes at most %ld rows",
+        options.days, options.dt_minutes, samples, kMaxSamples);
     throw std::invalid_argument(message);
   }
   return static_cast<long>(samples);
