@@ -35,6 +35,7 @@ static_assert(std::is_same_v<MessageCallback, void(CALLBACK*)(int, const char*, 
 
 namespace {
 
+namespace exports = verdane::exports;
 using verdane::host::DefinedExport;
 using verdane::host::Plugin;
 
@@ -86,10 +87,10 @@ void CheckIcons(HMODULE module, const std::vector<DefinedExport>& exports,
       if (entry.name == name) return GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal));
     throw std::runtime_error(std::string("no ordinal for ") + name);
   };
-  Export<void (*)()>(by_ordinal("_GraphRootNodesCreate"))();
-  const int no_nodes = Export<int (*)()>(by_ordinal("_GraphGetNoNodes"))();
-  const auto graph_name = Export<const char* (*)(int)>(by_ordinal("_GraphGetNodeGraphName"));
-  const auto file_name = Export<const char* (*)(int)>(by_ordinal("_GraphGetNodeFileName"));
+  Export<exports::Action>(by_ordinal("_GraphRootNodesCreate"))();
+  const int no_nodes = Export<exports::NoNodes>(by_ordinal("_GraphGetNoNodes"))();
+  const auto graph_name = Export<exports::NodeText>(by_ordinal("_GraphGetNodeGraphName"));
+  const auto file_name = Export<exports::NodeText>(by_ordinal("_GraphGetNodeFileName"));
   void* const* root = reinterpret_cast<void* const*>(by_ordinal("_GraphRootNodes"));
   checks.Expect(no_nodes == 32 && root != nullptr && *root != nullptr,
                 "palette of 32 kinds through the ordinals");
@@ -110,7 +111,7 @@ void CheckIcons(HMODULE module, const std::vector<DefinedExport>& exports,
         bytes != nullptr && !file.empty() && resource == file,
         "icon " + name + " (" + std::to_string(resource.size()) + " bytes) is " + file_name(node));
   }
-  Export<void (*)()>(by_ordinal("_GraphRootNodesDelete"))();
+  Export<exports::Action>(by_ordinal("_GraphRootNodesDelete"))();
   checks.Expect(*root == nullptr, "palette deleted through its ordinal");
 }
 
