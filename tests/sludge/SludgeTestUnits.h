@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "models/sludge/SludgeUnits.h"
+#include "sludge/SludgeUnits.h"
 #include "revision/Revision.h"
 #include "support/Quantities.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "models/units/Units.h"
+#include "units/Units.h"
 #include "revision/Revision.h"
 
 namespace verdane::testing {

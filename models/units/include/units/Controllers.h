@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "models/units/Families.h"
+#include "units/Families.h"
 #include "revision/Revision.h"
 
 namespace verdane::units {
