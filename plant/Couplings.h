@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "plant/Layout.h"
-#include "plant/Values.h"
+#include "Layout.h"
+#include "Values.h"
 
 namespace verdane::plant {
 

@@ -8,9 +8,9 @@
 #include <array>
 #include <string_view>
 
+#include "Instances.h"
 #include "models/Declarations.h"
-#include "models/Revision.h"
-#include "plant/Instances.h"
+#include "revision/Revision.h"
 
 namespace verdane::plant {
 

@@ -29,6 +29,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "exports/Exports.h"
 #include "graph/Palette.h"
 #include "support/Recorder.h"
 #include "zvqe/ZVQEDAEModel.h"
@@ -38,28 +39,7 @@
 using verdane::graph::GraphRootNodesClass;
 using verdane::graph::NodeBase;
 using verdane::graph::TerminalBase;
-extern "C" {
-extern GraphRootNodesClass* _GraphRootNodes;
-void _GraphRootNodesCreate();
-void _GraphRootNodesDelete();
-int _GraphGetNoNodes();
-const char* _GraphGetNodeName(int node);
-const char* _GraphGetNodeClassID(int node);
-const char* _GraphGetNodeGraphName(int node);
-const char* _GraphGetNodeFileName(int node);
-const char* _GraphGetNodeShortName(int node);
-int _GraphGetNodeWidth(int node);
-int _GraphGetNodeHeight(int node);
-const char* _GraphGetNodeType(int node);
-const char* _GraphGetNodeCategory(int node);
-int _GraphGetNoTerminals(int node);
-const char* _GraphGetTerminalName(int node, int terminal);
-const char* _GraphGetTerminalType(int node, int terminal);
-const char* _GraphGetTerminalCausality(int node, int terminal);
-int _GraphGetTerminalMaxNoConnections(int node, int terminal);
-int _GraphGetTerminalPosX(int node, int terminal);
-int _GraphGetTerminalPosY(int node, int terminal);
-}
+extern "C" GraphRootNodesClass* _GraphRootNodes;
 
 namespace {
 
@@ -956,7 +936,7 @@ class Harness {
         kind != nullptr ? held(kind->Terminals, kind->NoTerminals, terminal) : nullptr;
     CHECK(_GraphGetNoNodes() == (palette != nullptr ? palette->NoNodes : -1));
     const struct {
-      const char* (*get)(int);
+      verdane::exports::NodeText get;
       char* NodeBase::*field;
     } texts[] = {{_GraphGetNodeName, &NodeBase::Name},
                  {_GraphGetNodeClassID, &NodeBase::ClassID},

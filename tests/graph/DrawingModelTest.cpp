@@ -11,9 +11,9 @@
 #include "PlantCouplings.h"
 #include "graph/Palette.h"
 #include "graph/PlantDrawing.h"
-#include "models/Revision.h"
 #include "plant/Couplings.h"
 #include "plant/PlantClass.h"
+#include "revision/Revision.h"
 #include "support/Recorder.h"
 
 namespace verdane::testing {

@@ -11,7 +11,7 @@
 #include "PlantCouplings.h"
 #include "graph/Palette.h"
 #include "graph/PlantDrawing.h"
-#include "models/Revision.h"
+#include "revision/Revision.h"
 
 namespace verdane::testing {
 namespace {

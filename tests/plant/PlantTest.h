@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "models/Components.h"
-#include "models/Revision.h"
 #include "plant/PlantClass.h"
+#include "revision/Revision.h"
 #include "support/Quantities.h"
 
 namespace verdane::testing {
