@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "TestModels.h"
 #include "support/Recorder.h"
@@ -83,6 +85,83 @@ TEST(ModelTest, StoringTakesOwnershipAndReplacesTheHeldObject) {
   model.set_no_params(5);
   EXPECT_EQ(model.no_params, 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(model.GetParam(i), nullptr);
+}
+
+// An object of any runtime class that notes its name in the log when it is destroyed.
+template <class Base>
+class Traced final : public Base {
+ public:
+  template <class... Args>
+  explicit Traced(Args... args) : Base(args...) {}
+  ~Traced() { ResetLog().push_back(this->name); }
+  void Delete(unsigned flags) override { ZVQEDestroy(this, flags); }
+};
+
+template <class Quantity>
+Quantity* NewTraced(const char* name) {
+  return new Traced<Quantity>(name, "g", 0.0, 0.0, 1.0, "");
+}
+
+// A count setter discards the whole list: every object held below the old count is deleted,
+// also those the new count still covers, and also when the new array cannot be made.
+TEST(ModelTest, ShrinkingACountDeletesWhatTheOldCountHeld) {
+  const struct {
+    const char* list;
+    void (*resize)(DAEModel&, int);
+    void (*store)(DAEModel&, int, const char*);
+    ZVQEObjectClass** (*slots)(DAEModel&);
+  } kLists[] = {
+      {"params", [](DAEModel& m, int n) { m.set_no_params(n); },
+       [](DAEModel& m, int i, const char* name) {
+         m.set_param(i, NewTraced<ZVQEParamClass>(name));
+       },
+       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.params); }},
+      {"indep_vars", [](DAEModel& m, int n) { m.set_no_indep_vars(n); },
+       [](DAEModel& m, int i, const char* name) {
+         m.set_indep_var(i, NewTraced<ZVQEIndepVarClass>(name));
+       },
+       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.indep_vars); }},
+      {"input_vars", [](DAEModel& m, int n) { m.set_no_input_vars(n); },
+       [](DAEModel& m, int i, const char* name) {
+         m.set_input_var(i, NewTraced<ZVQEInputVarClass>(name));
+       },
+       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.input_vars); }},
+      {"output_vars", [](DAEModel& m, int n) { m.set_no_output_vars(n); },
+       [](DAEModel& m, int i, const char* name) {
+         m.set_output_var(i, NewTraced<ZVQEOutputVarClass>(name));
+       },
+       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.output_vars); }},
+      {"alg_state_vars", [](DAEModel& m, int n) { m.set_no_alg_state_vars(n); },
+       [](DAEModel& m, int i, const char* name) {
+         m.set_alg_state_var(i, NewTraced<ZVQEAlgStateVarClass>(name));
+       },
+       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.alg_state_vars); }},
+      {"der_state_vars", [](DAEModel& m, int n) { m.set_no_der_state_vars(n); },
+       [](DAEModel& m, int i, const char* name) {
+         m.set_der_state_var(i, NewTraced<ZVQEDerStateVarClass>(name));
+       },
+       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.der_state_vars); }},
+      {"sub_models", [](DAEModel& m, int n) { m.set_no_sub_models(n); },
+       [](DAEModel& m, int i, const char* name) { m.set_sub_model(i, new Traced<DAEModel>(name)); },
+       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.sub_models); }},
+  };
+  Recorder recorder;
+  for (const auto& list : kLists) {
+    for (int shrunk : {2, 0, -1}) {
+      SCOPED_TRACE(std::string(list.list) + " shrunk to " + std::to_string(shrunk));
+      DAEModel model("M");
+      list.resize(model, 4);
+      list.store(model, 0, "a");
+      list.store(model, 1, "b");
+      list.store(model, 3, "d");  // beyond the new count
+      ResetLog().clear();
+      list.resize(model, shrunk);
+      EXPECT_EQ(ResetLog(), (std::vector<std::string>{"a", "b", "d"}));
+      ZVQEObjectClass** slots = list.slots(model);
+      ASSERT_EQ(slots == nullptr, shrunk < 0);
+      for (int i = 0; i < shrunk; ++i) EXPECT_EQ(slots[i], nullptr);
+    }
+  }
 }
 
 TEST(ModelTest, SubModelsAreDeletedWithTheirSubtrees) {
