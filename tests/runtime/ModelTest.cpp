@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "TestModels.h"
@@ -97,58 +98,48 @@ class Traced final : public Base {
   void Delete(unsigned flags) override { ZVQEDestroy(this, flags); }
 };
 
-template <class Quantity>
-Quantity* NewTraced(const char* name) {
-  return new Traced<Quantity>(name, "g", 0.0, 0.0, 1.0, "");
+// One list of a model, as the test drives it.
+struct ListOfModel {
+  const char* name;
+  void (*resize)(DAEModel&, int);
+  void (*store)(DAEModel&, int, const char*);
+  ZVQEObjectClass** (*slots)(DAEModel&);
+};
+
+template <class Object, class Owner, void (Owner::*kResize)(int),
+          void (Owner::*kStore)(int, Object*), Object** Owner::*kSlots>
+ListOfModel ListOf(const char* name) {
+  return {name, [](DAEModel& m, int n) { (m.*kResize)(n); },
+          [](DAEModel& m, int i, const char* object) {
+            if constexpr (std::is_same_v<Object, ZVQEModelClass>)
+              (m.*kStore)(i, new Traced<DAEModel>(object));
+            else
+              (m.*kStore)(i, new Traced<Object>(object, "g", 0.0, 0.0, 1.0, ""));
+          },
+          [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.*kSlots); }};
 }
 
 // A count setter discards the whole list: every object held below the old count is deleted,
 // also those the new count still covers, and also when the new array cannot be made.
 TEST(ModelTest, ShrinkingACountDeletesWhatTheOldCountHeld) {
-  const struct {
-    const char* list;
-    void (*resize)(DAEModel&, int);
-    void (*store)(DAEModel&, int, const char*);
-    ZVQEObjectClass** (*slots)(DAEModel&);
-  } kLists[] = {
-      {"params", [](DAEModel& m, int n) { m.set_no_params(n); },
-       [](DAEModel& m, int i, const char* name) {
-         m.set_param(i, NewTraced<ZVQEParamClass>(name));
-       },
-       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.params); }},
-      {"indep_vars", [](DAEModel& m, int n) { m.set_no_indep_vars(n); },
-       [](DAEModel& m, int i, const char* name) {
-         m.set_indep_var(i, NewTraced<ZVQEIndepVarClass>(name));
-       },
-       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.indep_vars); }},
-      {"input_vars", [](DAEModel& m, int n) { m.set_no_input_vars(n); },
-       [](DAEModel& m, int i, const char* name) {
-         m.set_input_var(i, NewTraced<ZVQEInputVarClass>(name));
-       },
-       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.input_vars); }},
-      {"output_vars", [](DAEModel& m, int n) { m.set_no_output_vars(n); },
-       [](DAEModel& m, int i, const char* name) {
-         m.set_output_var(i, NewTraced<ZVQEOutputVarClass>(name));
-       },
-       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.output_vars); }},
-      {"alg_state_vars", [](DAEModel& m, int n) { m.set_no_alg_state_vars(n); },
-       [](DAEModel& m, int i, const char* name) {
-         m.set_alg_state_var(i, NewTraced<ZVQEAlgStateVarClass>(name));
-       },
-       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.alg_state_vars); }},
-      {"der_state_vars", [](DAEModel& m, int n) { m.set_no_der_state_vars(n); },
-       [](DAEModel& m, int i, const char* name) {
-         m.set_der_state_var(i, NewTraced<ZVQEDerStateVarClass>(name));
-       },
-       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.der_state_vars); }},
-      {"sub_models", [](DAEModel& m, int n) { m.set_no_sub_models(n); },
-       [](DAEModel& m, int i, const char* name) { m.set_sub_model(i, new Traced<DAEModel>(name)); },
-       [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.sub_models); }},
+  using M = ZVQEModelClass;
+  using A = ZVQEAlgModelClass;
+  using D = ZVQEDAEModelClass;
+  // clang-format off
+  const ListOfModel kLists[] = {
+      ListOf<ZVQEParamClass,       M, &M::set_no_params,         &M::set_param,         &M::params>("params"),
+      ListOf<ZVQEIndepVarClass,    M, &M::set_no_indep_vars,     &M::set_indep_var,     &M::indep_vars>("indep_vars"),
+      ListOf<ZVQEInputVarClass,    M, &M::set_no_input_vars,     &M::set_input_var,     &M::input_vars>("input_vars"),
+      ListOf<ZVQEOutputVarClass,   M, &M::set_no_output_vars,    &M::set_output_var,    &M::output_vars>("output_vars"),
+      ListOf<ZVQEAlgStateVarClass, A, &A::set_no_alg_state_vars, &A::set_alg_state_var, &A::alg_state_vars>("alg_state_vars"),
+      ListOf<ZVQEDerStateVarClass, D, &D::set_no_der_state_vars, &D::set_der_state_var, &D::der_state_vars>("der_state_vars"),
+      ListOf<ZVQEModelClass,       M, &M::set_no_sub_models,     &M::set_sub_model,     &M::sub_models>("sub_models"),
   };
+  // clang-format on
   Recorder recorder;
   for (const auto& list : kLists) {
     for (int shrunk : {2, 0, -1}) {
-      SCOPED_TRACE(std::string(list.list) + " shrunk to " + std::to_string(shrunk));
+      SCOPED_TRACE(std::string(list.name) + " shrunk to " + std::to_string(shrunk));
       DAEModel model("M");
       list.resize(model, 4);
       list.store(model, 0, "a");
