@@ -1,7 +1,7 @@
 // The plant's drawing beside the plant model it mirrors: its unit nodes are the plant's
 // instances in sub-model order, each quantity pair names an output of its source and an
-// input of its target, the pairs are the netlist's couplings in its order, and each
-// connection joins terminals of the kind that its couplings carry.
+// input of its target, the pairs are the plant's couplings (support/PlantNetlist.h) in their
+// order, and each connection joins terminals of the kind that its couplings carry.
 #include <gtest/gtest.h>
 
 #include <string>
