@@ -7,7 +7,8 @@
 namespace verdane::host {
 
 void CheckWritten(std::FILE* stream, const std::string& name) {
-  // A write that failed earlier fails again on the flush, which leaves its reason in errno.
+  // A write that failed earlier left its bytes in the buffer: the flush fails again and leaves
+  // the reason in errno. (One that bypassed the buffer left no reason behind.)
   errno = 0;
   const bool flushed = std::fflush(stream) == 0;
   const int error = errno;
