@@ -92,8 +92,8 @@ void* Plugin::Resolve(const char* name) const { return Symbol(handle_, name); }
 
 void ZVQE_CALLBACK PrintReport(int level, const char* message, const char* function, const char*,
                                int, char* full_name) {
-  std::fprintf(stderr, "%s: %s (%s) [%s]\n", level == 2 ? "warning" : "error", message, function,
-               full_name != nullptr ? full_name : "");
+  std::fprintf(stderr, "verdane: plug-in %s: %s (%s) [%s]\n", level == 2 ? "warning" : "error",
+               message, function, full_name != nullptr ? full_name : "");
   std::free(full_name);
 }
 

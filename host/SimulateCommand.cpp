@@ -107,7 +107,7 @@ void PrintPhases(const RunResult& result, double end) {
   std::fputc('\n', stderr);
 }
 
-void PrintReport(const RunResult& result, double days, double cpu) {
+void PrintSummary(const RunResult& result, double days, double cpu) {
   PrintPhases(result, days);
   const RunStatistics& stats = result.statistics;
   std::fprintf(stderr,
@@ -171,7 +171,7 @@ int SimulateCommand(int argc, char** argv) {
     }
     const double cpu = CpuSeconds() - start;
     if (progress) std::fprintf(stderr, "\r\033[K");
-    PrintReport(result, options.days, cpu);
+    PrintSummary(result, options.days, cpu);
     bounds.Print(stderr);
 
     const std::string name = arguments.scenario.substr(arguments.scenario.rfind('/') + 1);
