@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "host/Output.h"
@@ -65,8 +66,7 @@ std::vector<std::string> Volumes() {
 // The script reads the run's final files unless told other ones (gnuplot -e "csv='...'").
 void WriteScript(const RunFiles& files, const std::vector<std::string>& columns,
                  const std::string& title) {
-  const std::string path = files.Partial("gp");
-  std::ofstream out(path);
+  std::ostringstream out;
   out << "# Plots " << files.Final("csv") << " into " << files.Final("svg")
       << "; written by verdane simulate.\n"
       << "if (!exists('csv')) csv = " << Quoted(files.Final("csv")) << "\n"
@@ -88,8 +88,12 @@ void WriteScript(const RunFiles& files, const std::vector<std::string>& columns,
       << "set ylabel 'concentration (g/m3)'\n"
       << "set xlabel 'time (d)'\n"
       << "plot " << Curves(columns, kKeyMeasurements, "lines") << "unset multiplot\n";
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + Escaped(path));
+  const std::string path = files.Partial("gp");
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr)
+    throw std::runtime_error("cannot create " + Escaped(path) + ": " + std::strerror(errno));
+  std::fputs(out.str().c_str(), file);
+  CloseWritten(file, Escaped(path));
 }
 
 // Whether the file ends as a whole SVG document does: gnuplot does not always fail when its

@@ -51,6 +51,9 @@ void CheckLimits(const RunOptions& options) {
   if (options.days > kMaxDays)
     throw UsageError("--days " + Number(options.days) + " is too long: a run lasts at most " +
                      Number(kMaxDays) + " days (ten years take about a minute)");
+  if (options.days < kMinDays)
+    throw UsageError("--days " + Number(options.days) +
+                     " is too short: a run lasts at least a second (--days 1.16e-05)");
   const double rows = std::floor(options.days * 24 * 60 / options.dt_minutes) + 1;
   if (rows > static_cast<double>(kMaxSamples))
     throw UsageError("--days " + Number(options.days) + " with --dt " + Number(options.dt_minutes) +

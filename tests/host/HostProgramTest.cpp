@@ -233,6 +233,7 @@ TEST_F(CommandLineTest, RefusesWhatItCannotUseAndCreatesNothing) {
       // (a tiny dt once overflowed a conversion to an integer).
       {"$verdane simulate --days 1e9", 2, "a run lasts at most 3650 days", {}},
       {"$verdane simulate --days 3651 --dt 1440", 2, "a run lasts at most 3650 days", {}},
+      {"$verdane simulate --days 1e-200", 2, "is too short: a run lasts at least a second", {}},
       {"$verdane simulate --dt 1e-300", 2, "would write 2.88e+303 rows: a run writes at most", {}},
       {"$verdane simulate --dt 1e-9", 2, "a run writes at most 200000", {}},
       {"$verdane simulate --days 365 --dt 2", 2, "would write 262801 rows", {}},
