@@ -1,10 +1,11 @@
-// What every command of the stand-in host refuses alike on its command line.
+// What every command of the stand-in host refuses alike.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
 #include "host/Output.h"
+#include "host/Plugin.h"
 
 namespace verdane::host {
 
@@ -24,6 +25,13 @@ inline void TakePlugin(const std::string& argument, std::string& plugin, bool& g
                      Escaped(plugin) + "'");
   plugin = argument;
   given = true;
+}
+
+// The tree the plug-in's create built. A plug-in whose memory ran out built none, and a
+// command has nothing to work on.
+inline ZVQEModelClass& BuiltTree(const Plugin& plugin) {
+  if (plugin.Root() == nullptr) throw std::runtime_error("the plug-in built no model tree");
+  return *plugin.Root();
 }
 
 }  // namespace verdane::host

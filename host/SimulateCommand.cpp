@@ -127,9 +127,7 @@ void PrintSummary(const RunResult& result, double days, double cpu) {
 }
 
 // The failure of a run, with what became of its rows and of an earlier run's files.
-std::runtime_error Failed(const std::exception& error, const std::string& rows,
-                          const RunFiles& files) {
-  std::string message = error.what();
+std::runtime_error Failed(std::string message, const std::string& rows, const RunFiles& files) {
   if (!rows.empty()) message += "; " + rows;
   if (const std::string untouched = files.Untouched(); !untouched.empty())
     message += "; " + untouched;
@@ -144,14 +142,14 @@ int SimulateCommand(int argc, char** argv) {
   const Scenario scenario = Scenario::Read(arguments.scenario);
   Plugin plugin(arguments.plugin);
   plugin.Create(&MessageLog::Receive);
-  if (plugin.Root() == nullptr) throw std::runtime_error("the plug-in built no model tree");
+  ZVQEModelClass& root = BuiltTree(plugin);
   bool plotted = false;
   const RunFiles files(arguments.out);
   {
-    Simulation simulation(*plugin.Root(), scenario);
+    Simulation simulation(root, scenario);
     MakeDirectory(arguments.out);
     CsvWriter writer(files.Partial("csv"), simulation.Columns());
-    BoundsWatch bounds(simulation.Columns(), plugin.Root());
+    BoundsWatch bounds(simulation.Columns(), &root);
     const bool progress = isatty(STDERR_FILENO) != 0;
     double shown = -1;
     const double start = CpuSeconds();
@@ -170,7 +168,7 @@ int SimulateCommand(int argc, char** argv) {
       if (progress) std::fprintf(stderr, "\r\033[K");
       const std::string rows =
           writer.Abandon() ? "the rows up to then are in " + Escaped(files.Partial("csv")) : "";
-      throw Failed(error, rows, files);
+      throw Failed(error.what(), rows, files);
     }
     const double cpu = CpuSeconds() - start;
     if (progress) std::fprintf(stderr, "\r\033[K");
@@ -181,7 +179,7 @@ int SimulateCommand(int argc, char** argv) {
     try {
       plotted = PlotRun(files, simulation.Columns(), "Verdane: " + Escaped(name));
     } catch (const std::exception& error) {
-      throw Failed(std::runtime_error("no plot: " + std::string(error.what())),
+      throw Failed(std::string("no plot: ") + error.what(),
                    "the run's rows are in " + Escaped(files.Partial("csv")), files);
     }
   }

@@ -78,12 +78,11 @@ int Run(int argc, char** argv) {
       PrintSnapshot(plugin, stdout);
     } else {
       plugin.Create();
-      // A plug-in that could not build its tree (its memory ran out) has nothing to list.
-      if (plugin.Root() == nullptr) throw std::runtime_error("the plug-in built no model tree");
+      ZVQEModelClass& root = BuiltTree(plugin);
       if (command == "models")
-        PrintModels(plugin.Root(), stdout);
+        PrintModels(&root, stdout);
       else
-        PrintQuantities(plugin.Root(), stdout);
+        PrintQuantities(&root, stdout);
       plugin.Delete();
     }
     CheckWritten(stdout, "standard output");
