@@ -100,6 +100,9 @@ int Run(int argc, char** argv) {
   }
 #if VERDANE_HOST_SIMULATES
   if (command == "simulate") return SimulateCommand(argc, argv);
+#else
+  if (command == "simulate")
+    throw UsageError("this build of the host does not simulate; the 64-bit one does");
 #endif
   throw UsageError("unknown command '" + Escaped(command) + "'");
 }
