@@ -67,7 +67,7 @@ std::vector<std::string> Volumes() {
 void WriteScript(const RunFiles& files, const std::vector<std::string>& columns,
                  const std::string& title) {
   std::ostringstream out;
-  out << "# Plots " << files.Final("csv") << " into " << files.Final("svg")
+  out << "# Plots " << Escaped(files.Final("csv")) << " into " << Escaped(files.Final("svg"))
       << "; written by verdane simulate.\n"
       << "if (!exists('csv')) csv = " << Quoted(files.Final("csv")) << "\n"
       << "if (!exists('svg')) svg = " << Quoted(files.Final("svg")) << "\n"
