@@ -5,7 +5,11 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT VERDANE_GTEST_FROM_SOURCE)
 else()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  block()
+    # Its warnings are not ours to make errors of.
+    set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  endblock()
 endif()
 include(GoogleTest)
 

@@ -7,11 +7,10 @@ endif()
 
 # Settings shared by every target of our own code.
 function(verdane_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+  # Warnings are errors where CMAKE_COMPILE_WARNING_AS_ERROR says so (every preset).
+  target_compile_options(${target} PRIVATE -Wall -Wextra
     # Reports name their source file relative to the source tree.
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
-  target_compile_definitions(${target} PUBLIC
-    VERDANE_EARLIER_REVISION=$<BOOL:${VERDANE_EARLIER_REVISION}>)
   if(WIN32)
     # The runtime's reports name their module as a Windows path, as a Windows host reads it.
     target_compile_options(${target} PRIVATE

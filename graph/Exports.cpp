@@ -3,6 +3,8 @@
 // The getters never report: no palette, a node index outside the palette, a terminal
 // index outside the node's terminals or an empty slot give the failure value (null for
 // texts, -1 for counts and terminal integers, 0 for a node's width and height).
+#include "exports/Exports.h"
+
 #include <type_traits>
 
 #include "graph/Palette.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "models/Revision.h"
+#include "revision/Revision.h"
 
 namespace verdane::graph {
 namespace {

@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "exports/Exports.h"
+
 namespace verdane::host {
 namespace {
 
@@ -49,13 +51,10 @@ const NodeKind& KindNamed(const std::vector<NodeKind>& palette, const std::strin
 }  // namespace
 
 std::vector<NodeKind> ReadPalette(const Plugin& plugin) {
-  using NodeText = const char* (*)(int);
-  using NodeInt = int (*)(int);
-  using TerminalText = const char* (*)(int, int);
-  using TerminalInt = int (*)(int, int);
-  const auto create = Export<void (*)()>(plugin, "_GraphRootNodesCreate");
-  const auto remove = Export<void (*)()>(plugin, "_GraphRootNodesDelete");
-  const auto no_nodes = Export<int (*)()>(plugin, "_GraphGetNoNodes");
+  using exports::NodeInt, exports::NodeText, exports::TerminalInt, exports::TerminalText;
+  const auto create = Export<exports::Action>(plugin, "_GraphRootNodesCreate");
+  const auto remove = Export<exports::Action>(plugin, "_GraphRootNodesDelete");
+  const auto no_nodes = Export<exports::NoNodes>(plugin, "_GraphGetNoNodes");
   const auto name = Export<NodeText>(plugin, "_GraphGetNodeName");
   const auto class_id = Export<NodeText>(plugin, "_GraphGetNodeClassID");
   const auto short_name = Export<NodeText>(plugin, "_GraphGetNodeShortName");

@@ -62,8 +62,8 @@ Plugin::Plugin(const std::string& path) {
     if (symbol == nullptr) throw std::runtime_error(path + " has no export " + name);
     return symbol;
   };
-  create_ = reinterpret_cast<void (*)(MessageCallback)>(need("_ZVQERootModelCreate"));
-  delete_ = reinterpret_cast<void (*)()>(need("_ZVQERootModelDelete"));
+  create_ = reinterpret_cast<exports::RootModelCreate>(need("_ZVQERootModelCreate"));
+  delete_ = reinterpret_cast<exports::Action>(need("_ZVQERootModelDelete"));
   root_ = static_cast<ZVQEModelClass**>(need("_ZVQERootModel"));
   drawing_ = static_cast<void**>(need("_GraphRootModel"));
 }

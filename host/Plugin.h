@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "exports/Exports.h"
 #include "zvqe/ZVQEModel.h"
 
 namespace verdane::host {
@@ -31,8 +32,8 @@ class Plugin {
 
  private:
   void* handle_ = nullptr;
-  void (*create_)(MessageCallback) = nullptr;
-  void (*delete_)() = nullptr;
+  exports::RootModelCreate create_ = nullptr;
+  exports::Action delete_ = nullptr;
   ZVQEModelClass** root_ = nullptr;
   void** drawing_ = nullptr;
   bool created_ = false;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "exports/Exports.h"
 #include "graph/Drawing.h"
 #include "host/FixedState.h"
 #include "host/Tree.h"
@@ -86,17 +87,17 @@ class PaletteExports {
 };
 
 void PrintPalette(const Plugin& plugin, std::FILE* out) {
-  const PaletteExports exports(plugin);
-  exports.Get<void (*)()>("_GraphRootNodesCreate")();
-  const int no_nodes = exports.Get<int (*)()>("_GraphGetNoNodes")();
-  const auto no_terminals = exports.Get<int (*)(int)>("_GraphGetNoTerminals");
+  const PaletteExports palette(plugin);
+  palette.Get<exports::Action>("_GraphRootNodesCreate")();
+  const int no_nodes = palette.Get<exports::NoNodes>("_GraphGetNoNodes")();
+  const auto no_terminals = palette.Get<exports::NodeInt>("_GraphGetNoTerminals");
   Section(out, "palette", "node", kNodeColumns);
-  for (int node = 0; node < no_nodes; ++node) exports.PrintRow(out, kNodeColumns, node);
+  for (int node = 0; node < no_nodes; ++node) palette.PrintRow(out, kNodeColumns, node);
   Section(out, "terminals", "node\tterminal", kTerminalColumns);
   for (int node = 0; node < no_nodes; ++node)
     for (int terminal = 0; terminal < no_terminals(node); ++terminal)
-      exports.PrintRow(out, kTerminalColumns, node, terminal);
-  exports.Get<void (*)()>("_GraphRootNodesDelete")();
+      palette.PrintRow(out, kTerminalColumns, node, terminal);
+  palette.Get<exports::Action>("_GraphRootNodesDelete")();
 }
 
 using graph::ConnectionBase;

@@ -4,10 +4,10 @@
 // plant's arrays, resolved by name when the program is compiled.
 #pragma once
 
+#include "Layout.h"
+#include "MathErrors.h"
+#include "Values.h"
 #include "models/Components.h"
-#include "plant/Layout.h"
-#include "plant/MathErrors.h"
-#include "plant/Values.h"
 
 namespace verdane::plant {
 

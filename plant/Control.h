@@ -2,8 +2,8 @@
 // phases, and the two proportional controllers, which it switches off late in the cycle.
 #pragma once
 
-#include "plant/Layout.h"
-#include "plant/Values.h"
+#include "Layout.h"
+#include "Values.h"
 #include "zvqe/ZVQEDAEModel.h"
 
 namespace verdane::plant {

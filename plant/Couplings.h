@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "plant/Layout.h"
-#include "plant/Values.h"
+#include "Layout.h"
+#include "Values.h"
 
 namespace verdane::plant {
 
@@ -126,14 +126,15 @@ consteval int CouplingsInto(Instance target) {
 
 // The couplings into one instance (or into the plant's outputs), in netlist order.
 template <Instance target>
-inline constexpr auto kWiresInto = []() consteval {
+consteval auto WiresInto() {
   std::array<Wire, CouplingsInto(target)> wires{};
   int n = 0;
   for (const Connection& c : kNetlist)
     if (c.present() && c.target.instance == target) wires[n++] = Resolve(c);
   return wires;
 }
-();
+template <Instance target>
+inline constexpr auto kWiresInto = WiresInto<target>();
 
 // Carries one coupling; every property of the wire is known when compiling.
 template <Wire w>

@@ -2,10 +2,10 @@
 // the plant's outputs and the derivatives of the states, from the parameters, the time, the
 // plant's inputs, the states and three previous values. Each stage runs after everything it
 // reads; couplings carry values into an instance just before it is evaluated.
-#include "plant/ActivatedSludge.h"
-#include "plant/Control.h"
-#include "plant/Couplings.h"
-#include "plant/FlowUnits.h"
+#include "ActivatedSludge.h"
+#include "Control.h"
+#include "Couplings.h"
+#include "FlowUnits.h"
 #include "plant/PlantClass.h"
 
 namespace verdane::plant {

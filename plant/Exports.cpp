@@ -1,5 +1,7 @@
 // The plug-in's entry points and the data words through which the host finds the model
 // tree and the plant's drawing.
+#include "exports/Exports.h"
+
 #include "graph/PlantDrawing.h"
 #include "plant/Entry.h"
 #include "zvqe/ZVQEExport.h"

@@ -10,9 +10,9 @@
 
 #include <string_view>
 
+#include "Layout.h"
+#include "Values.h"
 #include "models/Components.h"
-#include "plant/Layout.h"
-#include "plant/Values.h"
 
 namespace verdane::plant {
 

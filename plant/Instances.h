@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "models/Declarations.h"
-#include "models/sludge/SludgeUnits.h"
-#include "models/units/Units.h"
+#include "sludge/SludgeUnits.h"
+#include "units/Units.h"
 
 namespace verdane::plant {
 

@@ -1,6 +1,7 @@
 // Which slot of the plant's algebraic array each input, output and algebraic state
 // variable of the unit instances holds. The rows are in slot order; each row takes the
 // next free slots, one for a scalar, 18 for a component vector, 24 for a process vector.
+// The three activated sludge tanks share one block of rows, written once.
 // The order follows the plant's order of evaluation: a quantity takes its slots where the
 // equations first mention it.
 #pragma once
@@ -8,9 +9,9 @@
 #include <array>
 #include <string_view>
 
+#include "Instances.h"
 #include "models/Declarations.h"
-#include "models/Revision.h"
-#include "plant/Instances.h"
+#include "revision/Revision.h"
 
 namespace verdane::plant {
 
@@ -69,12 +70,117 @@ struct AlgRow {
   constexpr int width() const { return present() ? decl::Width(family) : 0; }
 };
 
+// The quantities an activated sludge tank's kinetics, conversion and measurements write, in
+// the order the equations write them: the same block for every tank, spliced into the table
+// below where a row names the tank with kTankBlock. A quantity that the table gives the tank a
+// row of its own (a measurement the scheduler reads earlier in the pass) keeps that row.
+struct TankRow {
+  const char* quantity;
+  decl::Family family = decl::Family::kOne;
+};
+
+// The quantity of a row that stands for the tank's block.
+inline constexpr const char* kTankBlock = nullptr;
+
+namespace tank {
+using enum decl::Family;
+// clang-format off
+inline constexpr TankRow kTankRows[] = {
+    {"FluxPerComponent", kPerComponent},
+    {"k_h_Temp"},
+    {"K_X_Temp"},
+    {"X_S_MonodTerm_HYD"},
+    {"rate01"},
+    {"Kinetics", kPerProcess},
+    {"k_STO_Temp"},
+    {"S_O_MonodTerm_X_H"},
+    {"S_S_MonodTerm_X_H"},
+    {"rate02"},
+    {"S_O_InhibitionTerm_X_H"},
+    {"S_NO_MonodTerm_X_H"},
+    {"rate03"},
+    {"mu_H_Temp"},
+    {"S_NH_MonodTerm_X_H"},
+    {"S_PO_MonodTerm_X_H"},
+    {"S_ALK_MonodTerm_X_H"},
+    {"X_STO_MonodTerm_X_H"},
+    {"rate04"},
+    {"rate05"},
+    {"b_H_Temp"},
+    {"rate06"},
+    {"rate07"},
+    {"rate08"},
+    {"rate09"},
+    {"mu_A_Temp"},
+    {"S_O_MonodTerm_X_A"},
+    {"S_NH_MonodTerm_X_A"},
+    {"S_PO_MonodTerm_X_A"},
+    {"S_ALK_MonodTerm_X_A"},
+    {"rate10"},
+    {"b_A_Temp"},
+    {"rate11"},
+    {"rate12"},
+    {"q_PHA_Temp"},
+    {"S_S_MonodTerm_X_PAO"},
+    {"S_ALK_MonodTerm_X_PAO"},
+    {"X_PP_X_PAO_MonodTerm"},
+    {"rateP01"},
+    {"q_PP_Temp"},
+    {"S_O_MonodTerm_X_PAO"},
+    {"S_PO_MonodTerm_X_PP"},
+    {"S_PHA_MonodTerm_X_PAO"},
+    {"X_PP_X_PAO_Max_MonodTerm"},
+    {"rateP02"},
+    {"S_O_InhibitionTerm_X_PAO"},
+    {"S_NO_MonodTerm_X_PAO"},
+    {"rateP03"},
+    {"mu_PAO_Temp"},
+    {"S_NH_MonodTerm_X_PAO"},
+    {"S_PO_MonodTerm_X_PAO"},
+    {"rateP04"},
+    {"rateP05"},
+    {"b_PAO_Temp"},
+    {"rateP06"},
+    {"rateP07"},
+    {"b_PP_Temp"},
+    {"rateP08"},
+    {"rateP09"},
+    {"b_PHA_Temp"},
+    {"rateP10"},
+    {"rateP11"},
+    {"Kla_Actual"},
+    {"S_O_Sat"},
+    {"ConversionTermPerComponent", kPerComponent},
+    {"DO"},
+    {"NH4"},
+    {"NO3"},
+    {"TSS"},
+    {"OnlineCOD"},
+    {"OfflineBOD"},
+    {"OnlineTN"},
+    {"OfflineTKN"},
+    {"OnlineTP"},
+    {"PO4"},
+    {"RDS"},
+    {"OUR_ASU"},
+    {"NUR"},
+    {"NPR"},
+    {"AUR"},
+    {"PUR"},
+    {"Kla_ASU"},
+    {"V_ASU"},
+};
+// clang-format on
+}  // namespace tank
+using tank::kTankRows;
+
 namespace layout {
 using enum decl::Family;
 using enum Revisions;
 
+// As written: a row is one quantity of an instance, or a tank's block.
 // clang-format off
-inline constexpr AlgRow kAlgLayout[] = {
+inline constexpr AlgRow kAlgTable[] = {
     {Loop_5, "Outflow", kPerComponent},
     {CV_1, "Inflow", kPerComponent},
     {CV_1, "InFluxPerComponent", kPerComponent},
@@ -213,254 +319,14 @@ inline constexpr AlgRow kAlgLayout[] = {
     {CV_8, "Outflow1", kPerComponent},
     {CV_10, "Outflow1", kPerComponent},
     {Loop_5, "Inflow", kPerComponent},
-    {ASU, "FluxPerComponent", kPerComponent},
-    {ASU, "k_h_Temp"},
-    {ASU, "K_X_Temp"},
-    {ASU, "X_S_MonodTerm_HYD"},
-    {ASU, "rate01"},
-    {ASU, "Kinetics", kPerProcess},
-    {ASU, "k_STO_Temp"},
-    {ASU, "S_O_MonodTerm_X_H"},
-    {ASU, "S_S_MonodTerm_X_H"},
-    {ASU, "rate02"},
-    {ASU, "S_O_InhibitionTerm_X_H"},
-    {ASU, "S_NO_MonodTerm_X_H"},
-    {ASU, "rate03"},
-    {ASU, "mu_H_Temp"},
-    {ASU, "S_NH_MonodTerm_X_H"},
-    {ASU, "S_PO_MonodTerm_X_H"},
-    {ASU, "S_ALK_MonodTerm_X_H"},
-    {ASU, "X_STO_MonodTerm_X_H"},
-    {ASU, "rate04"},
-    {ASU, "rate05"},
-    {ASU, "b_H_Temp"},
-    {ASU, "rate06"},
-    {ASU, "rate07"},
-    {ASU, "rate08"},
-    {ASU, "rate09"},
-    {ASU, "mu_A_Temp"},
-    {ASU, "S_O_MonodTerm_X_A"},
-    {ASU, "S_NH_MonodTerm_X_A"},
-    {ASU, "S_PO_MonodTerm_X_A"},
-    {ASU, "S_ALK_MonodTerm_X_A"},
-    {ASU, "rate10"},
-    {ASU, "b_A_Temp"},
-    {ASU, "rate11"},
-    {ASU, "rate12"},
-    {ASU, "q_PHA_Temp"},
-    {ASU, "S_S_MonodTerm_X_PAO"},
-    {ASU, "S_ALK_MonodTerm_X_PAO"},
-    {ASU, "X_PP_X_PAO_MonodTerm"},
-    {ASU, "rateP01"},
-    {ASU, "q_PP_Temp"},
-    {ASU, "S_O_MonodTerm_X_PAO"},
-    {ASU, "S_PO_MonodTerm_X_PP"},
-    {ASU, "S_PHA_MonodTerm_X_PAO"},
-    {ASU, "X_PP_X_PAO_Max_MonodTerm"},
-    {ASU, "rateP02"},
-    {ASU, "S_O_InhibitionTerm_X_PAO"},
-    {ASU, "S_NO_MonodTerm_X_PAO"},
-    {ASU, "rateP03"},
-    {ASU, "mu_PAO_Temp"},
-    {ASU, "S_NH_MonodTerm_X_PAO"},
-    {ASU, "S_PO_MonodTerm_X_PAO"},
-    {ASU, "rateP04"},
-    {ASU, "rateP05"},
-    {ASU, "b_PAO_Temp"},
-    {ASU, "rateP06"},
-    {ASU, "rateP07"},
-    {ASU, "b_PP_Temp"},
-    {ASU, "rateP08"},
-    {ASU, "rateP09"},
-    {ASU, "b_PHA_Temp"},
-    {ASU, "rateP10"},
-    {ASU, "rateP11"},
-    {ASU, "Kla_Actual"},
-    {ASU, "S_O_Sat"},
-    {ASU, "ConversionTermPerComponent", kPerComponent},
-    {ASU, "DO"},
-    {ASU, "NH4"},
-    {ASU, "OnlineCOD"},
-    {ASU, "OfflineBOD"},
-    {ASU, "OnlineTN"},
-    {ASU, "OfflineTKN"},
-    {ASU, "OnlineTP"},
-    {ASU, "PO4"},
-    {ASU, "RDS"},
-    {ASU, "OUR_ASU"},
-    {ASU, "NUR"},
-    {ASU, "NPR"},
-    {ASU, "AUR"},
-    {ASU, "PUR"},
-    {ASU, "Kla_ASU"},
+    {ASU, kTankBlock},
     {Control_1, "Tvar"},
     {Control_1, "u_F_X_OUT", kOne, kEarlierOnly},
     {CV_1, "Q_In"},
-    {ASU_4, "FluxPerComponent", kPerComponent},
-    {ASU_4, "k_h_Temp"},
-    {ASU_4, "K_X_Temp"},
-    {ASU_4, "X_S_MonodTerm_HYD"},
-    {ASU_4, "rate01"},
-    {ASU_4, "Kinetics", kPerProcess},
-    {ASU_4, "k_STO_Temp"},
-    {ASU_4, "S_O_MonodTerm_X_H"},
-    {ASU_4, "S_S_MonodTerm_X_H"},
-    {ASU_4, "rate02"},
-    {ASU_4, "S_O_InhibitionTerm_X_H"},
-    {ASU_4, "S_NO_MonodTerm_X_H"},
-    {ASU_4, "rate03"},
-    {ASU_4, "mu_H_Temp"},
-    {ASU_4, "S_NH_MonodTerm_X_H"},
-    {ASU_4, "S_PO_MonodTerm_X_H"},
-    {ASU_4, "S_ALK_MonodTerm_X_H"},
-    {ASU_4, "X_STO_MonodTerm_X_H"},
-    {ASU_4, "rate04"},
-    {ASU_4, "rate05"},
-    {ASU_4, "b_H_Temp"},
-    {ASU_4, "rate06"},
-    {ASU_4, "rate07"},
-    {ASU_4, "rate08"},
-    {ASU_4, "rate09"},
-    {ASU_4, "mu_A_Temp"},
-    {ASU_4, "S_O_MonodTerm_X_A"},
-    {ASU_4, "S_NH_MonodTerm_X_A"},
-    {ASU_4, "S_PO_MonodTerm_X_A"},
-    {ASU_4, "S_ALK_MonodTerm_X_A"},
-    {ASU_4, "rate10"},
-    {ASU_4, "b_A_Temp"},
-    {ASU_4, "rate11"},
-    {ASU_4, "rate12"},
-    {ASU_4, "q_PHA_Temp"},
-    {ASU_4, "S_S_MonodTerm_X_PAO"},
-    {ASU_4, "S_ALK_MonodTerm_X_PAO"},
-    {ASU_4, "X_PP_X_PAO_MonodTerm"},
-    {ASU_4, "rateP01"},
-    {ASU_4, "q_PP_Temp"},
-    {ASU_4, "S_O_MonodTerm_X_PAO"},
-    {ASU_4, "S_PO_MonodTerm_X_PP"},
-    {ASU_4, "S_PHA_MonodTerm_X_PAO"},
-    {ASU_4, "X_PP_X_PAO_Max_MonodTerm"},
-    {ASU_4, "rateP02"},
-    {ASU_4, "S_O_InhibitionTerm_X_PAO"},
-    {ASU_4, "S_NO_MonodTerm_X_PAO"},
-    {ASU_4, "rateP03"},
-    {ASU_4, "mu_PAO_Temp"},
-    {ASU_4, "S_NH_MonodTerm_X_PAO"},
-    {ASU_4, "S_PO_MonodTerm_X_PAO"},
-    {ASU_4, "rateP04"},
-    {ASU_4, "rateP05"},
-    {ASU_4, "b_PAO_Temp"},
-    {ASU_4, "rateP06"},
-    {ASU_4, "rateP07"},
-    {ASU_4, "b_PP_Temp"},
-    {ASU_4, "rateP08"},
-    {ASU_4, "rateP09"},
-    {ASU_4, "b_PHA_Temp"},
-    {ASU_4, "rateP10"},
-    {ASU_4, "rateP11"},
-    {ASU_4, "Kla_Actual"},
-    {ASU_4, "S_O_Sat"},
-    {ASU_4, "ConversionTermPerComponent", kPerComponent},
-    {ASU_4, "DO"},
-    {ASU_4, "NH4"},
-    {ASU_4, "NO3"},
-    {ASU_4, "TSS"},
-    {ASU_4, "OnlineCOD"},
-    {ASU_4, "OfflineBOD"},
-    {ASU_4, "OnlineTN"},
-    {ASU_4, "OfflineTKN"},
-    {ASU_4, "OnlineTP"},
-    {ASU_4, "PO4"},
-    {ASU_4, "RDS"},
-    {ASU_4, "OUR_ASU"},
-    {ASU_4, "NUR"},
-    {ASU_4, "NPR"},
-    {ASU_4, "AUR"},
-    {ASU_4, "PUR"},
-    {ASU_4, "Kla_ASU"},
-    {ASU_4, "V_ASU"},
+    {ASU_4, kTankBlock},
     {CV_4, "Q_Out1"},
     {CV_5, "Q_Out1"},
-    {ASU_6, "FluxPerComponent", kPerComponent},
-    {ASU_6, "k_h_Temp"},
-    {ASU_6, "K_X_Temp"},
-    {ASU_6, "X_S_MonodTerm_HYD"},
-    {ASU_6, "rate01"},
-    {ASU_6, "Kinetics", kPerProcess},
-    {ASU_6, "k_STO_Temp"},
-    {ASU_6, "S_O_MonodTerm_X_H"},
-    {ASU_6, "S_S_MonodTerm_X_H"},
-    {ASU_6, "rate02"},
-    {ASU_6, "S_O_InhibitionTerm_X_H"},
-    {ASU_6, "S_NO_MonodTerm_X_H"},
-    {ASU_6, "rate03"},
-    {ASU_6, "mu_H_Temp"},
-    {ASU_6, "S_NH_MonodTerm_X_H"},
-    {ASU_6, "S_PO_MonodTerm_X_H"},
-    {ASU_6, "S_ALK_MonodTerm_X_H"},
-    {ASU_6, "X_STO_MonodTerm_X_H"},
-    {ASU_6, "rate04"},
-    {ASU_6, "rate05"},
-    {ASU_6, "b_H_Temp"},
-    {ASU_6, "rate06"},
-    {ASU_6, "rate07"},
-    {ASU_6, "rate08"},
-    {ASU_6, "rate09"},
-    {ASU_6, "mu_A_Temp"},
-    {ASU_6, "S_O_MonodTerm_X_A"},
-    {ASU_6, "S_NH_MonodTerm_X_A"},
-    {ASU_6, "S_PO_MonodTerm_X_A"},
-    {ASU_6, "S_ALK_MonodTerm_X_A"},
-    {ASU_6, "rate10"},
-    {ASU_6, "b_A_Temp"},
-    {ASU_6, "rate11"},
-    {ASU_6, "rate12"},
-    {ASU_6, "q_PHA_Temp"},
-    {ASU_6, "S_S_MonodTerm_X_PAO"},
-    {ASU_6, "S_ALK_MonodTerm_X_PAO"},
-    {ASU_6, "X_PP_X_PAO_MonodTerm"},
-    {ASU_6, "rateP01"},
-    {ASU_6, "q_PP_Temp"},
-    {ASU_6, "S_O_MonodTerm_X_PAO"},
-    {ASU_6, "S_PO_MonodTerm_X_PP"},
-    {ASU_6, "S_PHA_MonodTerm_X_PAO"},
-    {ASU_6, "X_PP_X_PAO_Max_MonodTerm"},
-    {ASU_6, "rateP02"},
-    {ASU_6, "S_O_InhibitionTerm_X_PAO"},
-    {ASU_6, "S_NO_MonodTerm_X_PAO"},
-    {ASU_6, "rateP03"},
-    {ASU_6, "mu_PAO_Temp"},
-    {ASU_6, "S_NH_MonodTerm_X_PAO"},
-    {ASU_6, "S_PO_MonodTerm_X_PAO"},
-    {ASU_6, "rateP04"},
-    {ASU_6, "rateP05"},
-    {ASU_6, "b_PAO_Temp"},
-    {ASU_6, "rateP06"},
-    {ASU_6, "rateP07"},
-    {ASU_6, "b_PP_Temp"},
-    {ASU_6, "rateP08"},
-    {ASU_6, "rateP09"},
-    {ASU_6, "b_PHA_Temp"},
-    {ASU_6, "rateP10"},
-    {ASU_6, "rateP11"},
-    {ASU_6, "Kla_Actual"},
-    {ASU_6, "S_O_Sat"},
-    {ASU_6, "ConversionTermPerComponent", kPerComponent},
-    {ASU_6, "DO"},
-    {ASU_6, "NH4"},
-    {ASU_6, "NO3"},
-    {ASU_6, "TSS"},
-    {ASU_6, "OnlineCOD"},
-    {ASU_6, "OfflineBOD"},
-    {ASU_6, "OnlineTN"},
-    {ASU_6, "OfflineTKN"},
-    {ASU_6, "OnlineTP"},
-    {ASU_6, "OUR_ASU"},
-    {ASU_6, "NUR"},
-    {ASU_6, "NPR"},
-    {ASU_6, "AUR"},
-    {ASU_6, "PUR"},
-    {ASU_6, "Kla_ASU"},
+    {ASU_6, kTankBlock},
     {Well_3, "Q_In"},
     {CV_6, "Q_Out1"},
     {CV_8, "Q_Out1"},
@@ -469,9 +335,45 @@ inline constexpr AlgRow kAlgLayout[] = {
     {Well_4, "Q_In"},
 };
 // clang-format on
+
+// Whether the table gives the instance a row of its own for the quantity in this build.
+constexpr bool HasOwnRow(Instance instance, std::string_view quantity) {
+  for (const AlgRow& row : kAlgTable)
+    if (row.instance == instance && row.quantity != kTankBlock && row.present() &&
+        quantity == row.quantity)
+      return true;
+  return false;
+}
+
+// Visits the table's rows in slot order with every tank's block spliced in.
+template <class Visit>
+constexpr void ForEachRow(Visit visit) {
+  for (const AlgRow& row : kAlgTable) {
+    if (row.quantity != kTankBlock) {
+      visit(row);
+      continue;
+    }
+    for (const TankRow& quantity : kTankRows)
+      if (!HasOwnRow(row.instance, quantity.quantity))
+        visit(AlgRow{row.instance, quantity.quantity, quantity.family, row.revisions});
+  }
+}
+
 }  // namespace layout
 
-using layout::kAlgLayout;
+// The algebraic slots' rows in slot order.
+inline constexpr auto kAlgLayout = []() consteval {
+  constexpr int kRows = [] {
+    int rows = 0;
+    layout::ForEachRow([&rows](const AlgRow&) { ++rows; });
+    return rows;
+  }();
+  std::array<AlgRow, kRows> rows{};
+  int n = 0;
+  layout::ForEachRow([&](const AlgRow& row) { rows[n++] = row; });
+  return rows;
+}
+();
 
 constexpr int AlgSlotCount() {
   int slots = 0;

@@ -1,4 +1,4 @@
-#include "plant/MathErrors.h"
+#include "MathErrors.h"
 
 #include <cstdio>
 

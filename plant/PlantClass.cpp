@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "Layout.h"
 #include "models/Declarations.h"
-#include "plant/Layout.h"
 #include "zvqe/ZVQEHeap.h"
 
 namespace verdane::plant {

@@ -2,9 +2,9 @@
 #include <array>
 #include <utility>
 
-#include "plant/Layout.h"
+#include "Layout.h"
+#include "Stoichiometry.h"
 #include "plant/PlantClass.h"
-#include "plant/Stoichiometry.h"
 
 namespace verdane::plant {
 namespace {

@@ -1,4 +1,4 @@
-#include "plant/Stoichiometry.h"
+#include "Stoichiometry.h"
 
 namespace verdane {
 namespace {

@@ -13,7 +13,9 @@ VERDANE_PACKAGES=(
   libsundials-dev  # the stand-in host's stiff solver
   libsuitesparse-dev  # and its sparse linear solver, KLU
   gnuplot-nox      # the stand-in host's plots
-  clang libclang-rt-dev        # the fuzzer: clang with libFuzzer and the sanitizers' run-times
+  clang-16 libclang-rt-16-dev  # the fuzzer: clang with libFuzzer and the sanitizers' run-times
+                               # (16: earlier ones reject the plant's compile-time lookups)
+  libxml2-dev      # the host's tests read its SVG with libxml2
 )
 
 verdane_install_missing() {

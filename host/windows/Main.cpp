@@ -7,6 +7,9 @@
 //                                       palette kind's icon as the resource "METAFILE" named
 //                                       by its graph name, byte for byte the file of the
 //                                       folder ICONS named by the kind's file name
+//   verdane thiscall [PLUGIN]           checks that the plant's virtual operations take the
+//                                       object in ECX: one equation pass through its table,
+//                                       called with that convention spelled out
 //
 // The standard output is binary: lines end in "\n", as on Linux, so that the two hosts'
 // outputs compare byte for byte.
@@ -14,7 +17,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -25,6 +31,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/FixedState.h"
 #include "host/ModuleDefinition.h"
 #include "host/Plugin.h"
 #include "host/Snapshot.h"
@@ -35,6 +42,7 @@ static_assert(std::is_same_v<MessageCallback, void(CALLBACK*)(int, const char*, 
 
 namespace {
 
+namespace exports = verdane::exports;
 using verdane::host::DefinedExport;
 using verdane::host::Plugin;
 
@@ -86,10 +94,10 @@ void CheckIcons(HMODULE module, const std::vector<DefinedExport>& exports,
       if (entry.name == name) return GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal));
     throw std::runtime_error(std::string("no ordinal for ") + name);
   };
-  Export<void (*)()>(by_ordinal("_GraphRootNodesCreate"))();
-  const int no_nodes = Export<int (*)()>(by_ordinal("_GraphGetNoNodes"))();
-  const auto graph_name = Export<const char* (*)(int)>(by_ordinal("_GraphGetNodeGraphName"));
-  const auto file_name = Export<const char* (*)(int)>(by_ordinal("_GraphGetNodeFileName"));
+  Export<exports::Action>(by_ordinal("_GraphRootNodesCreate"))();
+  const int no_nodes = Export<exports::NoNodes>(by_ordinal("_GraphGetNoNodes"))();
+  const auto graph_name = Export<exports::NodeText>(by_ordinal("_GraphGetNodeGraphName"));
+  const auto file_name = Export<exports::NodeText>(by_ordinal("_GraphGetNodeFileName"));
   void* const* root = reinterpret_cast<void* const*>(by_ordinal("_GraphRootNodes"));
   checks.Expect(no_nodes == 32 && root != nullptr && *root != nullptr,
                 "palette of 32 kinds through the ordinals");
@@ -110,14 +118,55 @@ void CheckIcons(HMODULE module, const std::vector<DefinedExport>& exports,
         bytes != nullptr && !file.empty() && resource == file,
         "icon " + name + " (" + std::to_string(resource.size()) + " bytes) is " + file_name(node));
   }
-  Export<void (*)()>(by_ordinal("_GraphRootNodesDelete"))();
+  Export<exports::Action>(by_ordinal("_GraphRootNodesDelete"))();
   checks.Expect(*root == nullptr, "palette deleted through its ordinal");
+}
+
+// The host contract on 32-bit Windows: a virtual operation takes its object in ECX (thiscall,
+// the member functions' convention of that platform's C++ compilers, which a host built with
+// them calls). Slot 3 of the plant's table (EvaluateEquations) is called through a pointer
+// that spells the convention out, so that a compiler whose member calls changed would fail
+// here: the pass must write every algebraic value, output and derivative, and write what
+// this compiler's own virtual call writes.
+void CheckThiscall(Plugin& plugin, Checks& checks) {
+  using Evaluate = void(__thiscall*)(void* self);
+  plugin.Create();
+  ZVQEDAEModelClass& plant = verdane::host::SetFixedState(*plugin.Root());
+  const struct {
+    double* values;
+    int count;
+  } written[] = {{plant.alg_state_var_values, plant.no_alg_state_var_values},
+                 {plant.output_var_values, plant.no_output_var_values},
+                 {plant.derivatives, plant.no_der_state_var_values}};
+  // The values one pass writes over NaN.
+  auto pass = [&](auto evaluate) {
+    for (const auto& array : written) std::fill_n(array.values, array.count, NAN);
+    evaluate();
+    std::vector<double> values;
+    for (const auto& array : written)
+      values.insert(values.end(), array.values, array.values + array.count);
+    return values;
+  };
+  void* const* table = *reinterpret_cast<void* const* const*>(&plant);
+  const auto evaluate = reinterpret_cast<Evaluate>(table[3]);
+  const std::vector<double> through_slot = pass([&] { evaluate(&plant); });
+  const std::vector<double> as_member = pass([&] { plant.EvaluateEquations(); });
+  checks.Expect(std::none_of(through_slot.begin(), through_slot.end(),
+                             [](double value) { return std::isnan(value); }),
+                "a thiscall through slot 3 writes all " + std::to_string(through_slot.size()) +
+                    " values of a pass");
+  checks.Expect(through_slot.size() == as_member.size() &&
+                    std::memcmp(through_slot.data(), as_member.data(),
+                                through_slot.size() * sizeof(double)) == 0,
+                "a thiscall through slot 3 writes what a virtual call writes");
+  plugin.Delete();
 }
 
 int Usage() {
   std::fprintf(stderr,
                "usage: verdane snapshot [PLUGIN]\n"
-               "       verdane loader DEF ICONS [PLUGIN]\n");
+               "       verdane loader DEF ICONS [PLUGIN]\n"
+               "       verdane thiscall [PLUGIN]\n");
   return 2;
 }
 
@@ -143,6 +192,12 @@ int main(int argc, char** argv) {
       const std::vector<DefinedExport> exports = ReadModuleDefinition(definition);
       CheckExports(module, exports, checks);
       CheckIcons(module, exports, argv[3], checks);
+      return checks.failures() == 0 ? 0 : 1;
+    }
+    if (command == "thiscall" && argc <= 3) {
+      Plugin plugin(argc == 3 ? argv[2] : DefaultPluginPath());
+      Checks checks;
+      CheckThiscall(plugin, checks);
       return checks.failures() == 0 ? 0 : 1;
     }
   } catch (const std::exception& error) {

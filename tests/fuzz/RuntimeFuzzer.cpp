@@ -1,4 +1,5 @@
-// Fuzzes the model runtime's public operations and the palette's exported getters.
+// Fuzzes the model runtime's public operations and the palette's exported getters; inputs
+// for the plant's equations go to PlantFuzzer.cpp.
 //
 // Each input drives a small model tree (a nameless root holding two differential-algebraic
 // models and an algebraic one, quantities of every kind, value arrays) and the palette
@@ -29,6 +30,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "FuzzedValues.h"
+#include "PlantFuzzer.h"
+#include "exports/Exports.h"
 #include "graph/Palette.h"
 #include "support/Recorder.h"
 #include "zvqe/ZVQEDAEModel.h"
@@ -38,31 +42,11 @@
 using verdane::graph::GraphRootNodesClass;
 using verdane::graph::NodeBase;
 using verdane::graph::TerminalBase;
-extern "C" {
-extern GraphRootNodesClass* _GraphRootNodes;
-void _GraphRootNodesCreate();
-void _GraphRootNodesDelete();
-int _GraphGetNoNodes();
-const char* _GraphGetNodeName(int node);
-const char* _GraphGetNodeClassID(int node);
-const char* _GraphGetNodeGraphName(int node);
-const char* _GraphGetNodeFileName(int node);
-const char* _GraphGetNodeShortName(int node);
-int _GraphGetNodeWidth(int node);
-int _GraphGetNodeHeight(int node);
-const char* _GraphGetNodeType(int node);
-const char* _GraphGetNodeCategory(int node);
-int _GraphGetNoTerminals(int node);
-const char* _GraphGetTerminalName(int node, int terminal);
-const char* _GraphGetTerminalType(int node, int terminal);
-const char* _GraphGetTerminalCausality(int node, int terminal);
-int _GraphGetTerminalMaxNoConnections(int node, int terminal);
-int _GraphGetTerminalPosX(int node, int terminal);
-int _GraphGetTerminalPosY(int node, int terminal);
-}
+extern "C" GraphRootNodesClass* _GraphRootNodes;
 
 namespace {
 
+using verdane::fuzzing::Value;
 using verdane::testing::Recorder;
 using verdane::testing::Report;
 
@@ -110,27 +94,6 @@ int Count(FuzzedDataProvider& in) {
 int Index(FuzzedDataProvider& in) {
   if (in.ConsumeIntegralInRange(0, 7) == 0) return in.PickValueInArray(kSpecialInts);
   return in.ConsumeIntegralInRange(-2, kMaxCount + 1);
-}
-
-double Value(FuzzedDataProvider& in) {
-  static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
-                                    -std::numeric_limits<double>::quiet_NaN(),
-                                    std::bit_cast<double>(std::uint64_t{0x7FF8042000000000}),
-                                    HUGE_VAL,
-                                    -HUGE_VAL,
-                                    DBL_MAX,
-                                    -DBL_MAX,
-                                    0.0,
-                                    -0.0,
-                                    DBL_MIN,
-                                    std::numeric_limits<double>::denorm_min(),
-                                    1e300,
-                                    -1e300};
-  switch (in.ConsumeIntegralInRange(0, 3)) {
-    case 0: return in.PickValueInArray(kSpecial);
-    case 1: return in.ConsumeIntegralInRange(-3, 3);
-    default: return std::bit_cast<double>(in.ConsumeIntegral<std::uint64_t>());
-  }
 }
 
 // A text or null; `storage` keeps it.
@@ -956,7 +919,7 @@ class Harness {
         kind != nullptr ? held(kind->Terminals, kind->NoTerminals, terminal) : nullptr;
     CHECK(_GraphGetNoNodes() == (palette != nullptr ? palette->NoNodes : -1));
     const struct {
-      const char* (*get)(int);
+      verdane::exports::NodeText get;
       char* NodeBase::*field;
     } texts[] = {{_GraphGetNodeName, &NodeBase::Name},
                  {_GraphGetNodeClassID, &NodeBase::ClassID},
@@ -1027,6 +990,7 @@ class Harness {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (verdane::fuzzing::FuzzPlant(data, size)) return 0;
   FuzzedDataProvider in(data, size);
   Recorder recorder;
   Harness(in, recorder).Run();

@@ -1,7 +1,7 @@
 // The plant's drawing beside the plant model it mirrors: its unit nodes are the plant's
 // instances in sub-model order, each quantity pair names an output of its source and an
-// input of its target, the pairs are the netlist's couplings in its order, and each
-// connection joins terminals of the kind that its couplings carry.
+// input of its target, the pairs are the plant's couplings (support/PlantNetlist.h) in their
+// order, and each connection joins terminals of the kind that its couplings carry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,9 +11,9 @@
 #include "PlantCouplings.h"
 #include "graph/Palette.h"
 #include "graph/PlantDrawing.h"
-#include "models/Revision.h"
-#include "plant/Couplings.h"
 #include "plant/PlantClass.h"
+#include "revision/Revision.h"
+#include "support/PlantNetlist.h"
 #include "support/Recorder.h"
 
 namespace verdane::testing {
@@ -99,27 +99,22 @@ TEST_F(DrawingModelTest, PairsNameAnOutputOfTheSourceAndAnInputOfTheTarget) {
   }
 }
 
-std::string NameOf(const plant::End& end) {
-  return end.instance == plant::Plant
-             ? std::string(end.quantity)
-             : std::string(plant::kInstanceTable[end.instance].name) + "." + end.quantity;
-}
-
-std::vector<const plant::Connection*> Netlist() {
-  std::vector<const plant::Connection*> netlist;
-  for (const plant::Connection& coupling : plant::kNetlist)
-    if (coupling.present()) netlist.push_back(&coupling);
+// The plant's couplings in this build.
+std::vector<const NetlistRow*> Netlist() {
+  std::vector<const NetlistRow*> netlist;
+  for (const NetlistRow& row : kPlantNetlist)
+    if (row.present()) netlist.push_back(&row);
   return netlist;
 }
 
 TEST_F(DrawingModelTest, PairsAreTheCouplingsInTheirOrder) {
   const std::vector<Coupling> couplings = CouplingsOf(*drawing);
-  const std::vector<const plant::Connection*> netlist = Netlist();
+  const std::vector<const NetlistRow*> netlist = Netlist();
   ASSERT_EQ(netlist.size(), kEarlierRevision ? 49u : 50u);
   ASSERT_EQ(couplings.size(), netlist.size());
   for (std::size_t i = 0; i < netlist.size(); ++i) {
-    EXPECT_EQ(couplings[i].source, NameOf(netlist[i]->source)) << "coupling " << i + 1;
-    EXPECT_EQ(couplings[i].target, NameOf(netlist[i]->target)) << "coupling " << i + 1;
+    EXPECT_EQ(couplings[i].source, netlist[i]->source) << "coupling " << i + 1;
+    EXPECT_EQ(couplings[i].target, netlist[i]->target) << "coupling " << i + 1;
   }
 }
 
@@ -144,7 +139,7 @@ TEST_F(DrawingModelTest, ConnectionsJoinTerminalsOfTheKindTheyCarry) {
     return std::string("<no terminal>");
   };
 
-  const std::vector<const plant::Connection*> netlist = Netlist();
+  const std::vector<const NetlistRow*> netlist = Netlist();
   std::size_t next = 0;
   int flux_connections = 0;
   for (int c = 0; c < drawing->NoConnections; ++c) {
@@ -156,7 +151,7 @@ TEST_F(DrawingModelTest, ConnectionsJoinTerminalsOfTheKindTheyCarry) {
         from_type == "biological" && to_type == "biological" && from_kind != "fc_convertor";
     flux_connections += flux;
     for (int d = 0; d < connection.NoDataConnections && next < netlist.size(); ++d, ++next)
-      EXPECT_EQ(netlist[next]->kind, flux ? plant::Coupling::kFlux : plant::Coupling::kSignal)
+      EXPECT_EQ(netlist[next]->kind, flux ? kFlux : kSignal)
           << "connection " << c << " (" << connection.From << " to " << connection.To
           << "), coupling " << next + 1;
   }

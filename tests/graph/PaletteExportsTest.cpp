@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exports/Exports.h"
 #include "graph/Palette.h"
 #include "host/ModuleDefinition.h"
 
@@ -245,18 +246,13 @@ class Plugin {
 
   void* Symbol(const std::string& symbol) const { return dlsym(handle_, symbol.c_str()); }
 
-  using NodeText = const char* (*)(int);
-  using NodeInt = int (*)(int);
-  using TerminalText = const char* (*)(int, int);
-  using TerminalInt = int (*)(int, int);
-
-  void (*create)();
-  void (*remove)();
-  int (*no_nodes)();
-  NodeText name, class_id, graph_name, file_name, short_name, type, category;
-  NodeInt width, height, no_terminals;
-  TerminalText terminal_name, terminal_type, causality;
-  TerminalInt max_connections, pos_x, pos_y;
+  exports::Action create;
+  exports::Action remove;
+  exports::NoNodes no_nodes;
+  exports::NodeText name, class_id, graph_name, file_name, short_name, type, category;
+  exports::NodeInt width, height, no_terminals;
+  exports::TerminalText terminal_name, terminal_type, causality;
+  exports::TerminalInt max_connections, pos_x, pos_y;
   graph::GraphRootNodesClass** root;
 
  private:
@@ -276,7 +272,7 @@ class PaletteExportsTest : public ::testing::Test {
   // Every node getter gives its failure value for `node`.
   void ExpectNodeFailures(int node) {
     SCOPED_TRACE("node " + std::to_string(node));
-    for (Plugin::NodeText text :
+    for (exports::NodeText text :
          {palette.name, palette.class_id, palette.graph_name, palette.file_name, palette.short_name,
           palette.type, palette.category})
       EXPECT_EQ(text(node), nullptr);
@@ -288,10 +284,10 @@ class PaletteExportsTest : public ::testing::Test {
   // Every terminal getter gives its failure value for (node, terminal).
   void ExpectTerminalFailures(int node, int terminal) {
     SCOPED_TRACE("node " + std::to_string(node) + ", terminal " + std::to_string(terminal));
-    for (Plugin::TerminalText text :
+    for (exports::TerminalText text :
          {palette.terminal_name, palette.terminal_type, palette.causality})
       EXPECT_EQ(text(node, terminal), nullptr);
-    for (Plugin::TerminalInt integer : {palette.max_connections, palette.pos_x, palette.pos_y})
+    for (exports::TerminalInt integer : {palette.max_connections, palette.pos_x, palette.pos_y})
       EXPECT_EQ(integer(node, terminal), -1);
   }
 

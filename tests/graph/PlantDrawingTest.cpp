@@ -1,5 +1,6 @@
 // The plant's drawing against a fixture of its nodes, labels, connections, bend points and
-// quantity pairs (each revision's), against the palette, and against the plant's netlist.
+// quantity pairs (each revision's), and against the palette. DrawingModelTest sets the pairs
+// beside the plant's couplings.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,7 +12,7 @@
 #include "PlantCouplings.h"
 #include "graph/Palette.h"
 #include "graph/PlantDrawing.h"
-#include "models/Revision.h"
+#include "revision/Revision.h"
 
 namespace verdane::testing {
 namespace {
@@ -165,60 +166,6 @@ constexpr const char* kEarlierBendFixture = R"(
 44 370,450 390,450
 )";
 
-// The couplings of the plant's equations, in their order: source, target.
-constexpr const char* kNetlistFixture = R"(
-Fc_out.Outflow               out_1
-Fc_waste.Outflow             Sludge_disposal.Inflow
-ASU.NO3                      Control_1.NO_MR
-ASU.V_ASU                    Control_1.V_MR
-ASU.TSS                      Control_1.XTSS_MR
-CV_1.Outflow1                Fc_out.Inflow
-Control_1.u_QSLMout          ASU_4.cntrl_Control_1_Q_Pump
-Control_1.u_valve_fout2      CV_1.cntrl_Control_1_f_Out2
-Control_1.u_valve_fout3      CV_1.cntrl_Control_1_f_Out3
-in_2                         CF_2.Inflow
-in_3                         CF_3.Inflow
-CF_2.Outflow                 CV_4.Inflow
-CF_3.Outflow                 CV_5.Inflow
-CV_4.Outflow1                out_4
-CV_5.Outflow1                out_3
-Control_1.u_QSTout           ASU_6.cntrl_Control_1_Q_Pump
-ASU_6.V_ASU                  Control_1.V_ST
-ASU_6.PO4                    Control_1.PO4_ST
-Well_3.Outflow               ASU_6.Inflow
-CV_4.Outflow2                Well_3.Inflow2
-Control_1.u_QSTout           CV_6.cntrl_Control_1_Q_Out2
-Control_1.u_QMRout           ASU.cntrl_Control_1_Q_Pump
-Control_1.u_F_X_OUT          ASU.cntrl_Control_1_F_X_OUT
-CV_6.Outflow1                FC_3.Inflow
-FC_3.Outflow                 out_5
-Control_1.u_ID               Control_2.ID
-Control_2.u_QAc              CV_5.cntrl_Control_2_Q_Out2
-CV_5.Outflow2                Loop_2.Inflow
-Loop_2.Outflow               Well_3.Inflow1
-ASU_6.RDS                    Control_2.y_M
-ASU_6.Outflow                CV_6.Inflow
-in_4                         CF_4.Inflow
-CV_8.Outflow1                out_6
-ASU_4.Outflow                CV_8.Inflow
-Control_1.u_QSLMout          CV_8.cntrl_Control_1_Q_Out2
-CV_1.Outflow3                Well_3.Inflow3
-Well_2.Outflow               ASU_4.Inflow
-CF_4.Outflow                 Well_2.Inflow1
-CV_1.Outflow2                Well_2.Inflow2
-Control_3.u_QSTfresh         CV_4.cntrl_Control_3_Q_Out2
-Control_1.u_ID               Control_3.ID
-ASU_6.V_ASU                  Control_3.y_M
-CV_10.Outflow2               Fc_waste.Inflow
-Control_1.u_QWAS             CV_10.cntrl_Control_1_Q_Out2
-CV_10.Outflow1               Loop_5.Inflow
-Loop_5.Outflow               CV_1.Inflow
-ASU.Outflow                  CV_10.Inflow
-Well_4.Outflow               ASU.Inflow
-CV_8.Outflow2                Well_4.Inflow1
-CV_6.Outflow2                Well_4.Inflow2
-)";
-
 constexpr const char* kFontHead = "(Name:MS Sans Serif,Size:";
 constexpr const char* kFontStyle = ",Style(not Bold,not Italic,not Underline,not StrikeOut),Color(";
 constexpr const char* kFontTail = "),Charset:1)";
@@ -311,14 +258,6 @@ std::vector<Connection> Connections() {
     connections.push_back(c);
   }
   return connections;
-}
-
-std::vector<Coupling> Netlist() {
-  std::vector<Coupling> netlist;
-  std::istringstream in(kNetlistFixture);
-  for (std::string source, target; in >> source >> target;)
-    if (InRevisionAtAll(source)) netlist.push_back({InRevision(source), InRevision(target)});
-  return netlist;
 }
 
 const std::map<std::string, std::type_index> kNodeClasses = {
@@ -465,18 +404,6 @@ TEST_F(PlantDrawingTest, ConnectionsFitThePalette) {
   }
   for (const auto& [end, count] : uses) EXPECT_LE(count, accepts[end]) << end;
   palette->Delete(3);
-}
-
-// The drawing's data connections stand for the plant's couplings, one each, in order.
-TEST_F(PlantDrawingTest, PairsAreTheCouplingsInOrder) {
-  const std::vector<Coupling> netlist = Netlist();
-  ASSERT_EQ(netlist.size(), kEarlierRevision ? 49u : 50u);
-  const std::vector<Coupling> couplings = CouplingsOf(*plant);
-  ASSERT_EQ(couplings.size(), netlist.size());
-  for (std::size_t i = 0; i < netlist.size(); ++i) {
-    EXPECT_EQ(couplings[i].source, netlist[i].source) << "coupling " << i + 1;
-    EXPECT_EQ(couplings[i].target, netlist[i].target) << "coupling " << i + 1;
-  }
 }
 
 // A published drawing is replaced whole, and never left deleted.

@@ -2,20 +2,22 @@
 // places terminals, the geometry that transform gives the plant's drawing, and the
 // drawing's life through the plug-in's exports.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Drawing.h"
@@ -26,145 +28,37 @@ namespace {
 
 using namespace verdane::host;
 
-struct Element {
-  std::string name;
-  std::map<std::string, std::string> attributes;
-  std::string text;  // the character data directly inside, concatenated
-  std::vector<Element> children;
-
-  std::string Attribute(const std::string& key) const {
-    const auto found = attributes.find(key);
-    return found != attributes.end() ? found->second : "";
-  }
+// The document, parsed by libxml2; null when it is not well-formed XML.
+struct FreeDocument {
+  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
+using Document = std::unique_ptr<xmlDoc, FreeDocument>;
 
-// Reads a whole XML document and fails, with the offset, at the first thing that keeps it
-// from being well-formed: nesting, names, quoting, duplicate attributes, '<' or a stray
-// '&' in text or attribute values, anything after the root element.
-class XmlReader {
- public:
-  explicit XmlReader(std::string text) : text_(std::move(text)) {}
-
-  Element Document() {
-    SkipMisc();
-    Element root = ReadElement();
-    SkipMisc();
-    if (at_ != text_.size()) Fail("content after the root element");
-    return root;
-  }
-
- private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw std::runtime_error(what + " at offset " + std::to_string(at_));
-  }
-  bool Starts(std::string_view prefix) const {
-    return text_.compare(at_, prefix.size(), prefix) == 0;
-  }
-  void Expect(std::string_view prefix) {
-    if (!Starts(prefix)) Fail("expected \"" + std::string(prefix) + "\"");
-    at_ += prefix.size();
-  }
-  void SkipSpace() {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
-  }
-  void SkipPast(std::string_view end) {
-    const std::size_t found = text_.find(end, at_);
-    if (found == std::string::npos) Fail("no \"" + std::string(end) + "\"");
-    at_ = found + end.size();
-  }
-  // White space, the declaration and comments.
-  void SkipMisc() {
-    for (SkipSpace(); Starts("<?") || Starts("<!--"); SkipSpace())
-      SkipPast(Starts("<?") ? "?>" : "-->");
-  }
-  std::string Name() {
-    const std::size_t start = at_;
-    auto name_char = [](char c) {
-      return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ':' ||
-             c == '.';
-    };
-    while (at_ < text_.size() && name_char(text_[at_])) ++at_;
-    if (at_ == start || std::isdigit(static_cast<unsigned char>(text_[start])) ||
-        text_[start] == '-' || text_[start] == '.')
-      Fail("expected a name");
-    return text_.substr(start, at_ - start);
-  }
-  void CheckCharacters(std::string_view text) const {
-    static const std::set<std::string_view> kEntities = {"amp", "lt", "gt", "quot", "apos"};
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '<') Fail("'<' in a value");
-      if (text[i] != '&') continue;
-      const std::size_t semicolon = text.find(';', i);
-      const std::string_view reference =
-          semicolon == std::string_view::npos ? "" : text.substr(i + 1, semicolon - i - 1);
-      if (!kEntities.contains(reference) && !(reference.size() > 1 && reference[0] == '#'))
-        Fail("a stray '&'");
-    }
-  }
-  Element ReadElement() {
-    Expect("<");
-    Element element;
-    element.name = Name();
-    for (;;) {
-      const std::size_t before = at_;
-      SkipSpace();
-      if (Starts("/>")) {
-        at_ += 2;
-        return element;
-      }
-      if (Starts(">")) {
-        ++at_;
-        break;
-      }
-      if (at_ == before) Fail("no white space before an attribute");
-      const std::string key = Name();
-      SkipSpace();
-      Expect("=");
-      SkipSpace();
-      const char quote = at_ < text_.size() ? text_[at_] : '\0';
-      if (quote != '"' && quote != '\'') Fail("an unquoted attribute value");
-      const std::size_t end = text_.find(quote, ++at_);
-      if (end == std::string::npos) Fail("an unterminated attribute value");
-      const std::string value = text_.substr(at_, end - at_);
-      CheckCharacters(value);
-      at_ = end + 1;
-      if (!element.attributes.emplace(key, value).second) Fail("attribute " + key + " twice");
-    }
-    for (;;) {
-      const std::size_t open = text_.find('<', at_);
-      if (open == std::string::npos) Fail("element " + element.name + " not closed");
-      CheckCharacters(std::string_view(text_).substr(at_, open - at_));
-      element.text += text_.substr(at_, open - at_);
-      at_ = open;
-      if (Starts("</")) {
-        at_ += 2;
-        if (Name() != element.name) Fail("element " + element.name + " closed by another");
-        SkipSpace();
-        Expect(">");
-        return element;
-      }
-      if (Starts("<!--") || Starts("<?"))
-        SkipPast(Starts("<?") ? "?>" : "-->");
-      else
-        element.children.push_back(ReadElement());
-    }
-  }
-
-  std::string text_;
-  std::size_t at_ = 0;
-};
-
-TEST(XmlReaderTest, RejectsWhatIsNotWellFormed) {
-  EXPECT_NO_THROW(XmlReader("<?xml version=\"1.0\"?>\n<a b='1' c=\"&amp;&#38;\"><b/>x &lt; y</a>\n")
-                      .Document());
-  for (const char* faulty : {"<a><b></a></b>", "<a b=1/>", "<a b='1' b='2'/>", "<a>x & y</a>",
-                             "<a b='<'/>", "<a/><b/>", "<a>", "<a b='1'c='2'/>"})
-    EXPECT_THROW(XmlReader(faulty).Document(), std::runtime_error) << faulty;
+Document Parse(const std::string& text) {
+  return Document(xmlReadMemory(text.data(), static_cast<int>(text.size()), "drawing.svg", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
-void Walk(const Element& element, const std::function<void(const Element&)>& visit) {
+std::string Attribute(const xmlNode* element, const char* key) {
+  xmlChar* value = xmlGetProp(element, reinterpret_cast<const xmlChar*>(key));
+  const std::string text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+// The character data directly inside an element, concatenated.
+std::string Text(const xmlNode* element) {
+  std::string text;
+  for (const xmlNode* child = element->children; child != nullptr; child = child->next)
+    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+      text += reinterpret_cast<const char*>(child->content);
+  return text;
+}
+
+void Walk(const xmlNode* element, const std::function<void(const xmlNode*)>& visit) {
   visit(element);
-  for (const Element& child : element.children) Walk(child, visit);
+  for (const xmlNode* child = element->children; child != nullptr; child = child->next)
+    if (child->type == XML_ELEMENT_NODE) Walk(child, visit);
 }
 
 // The exit status of the host program run with `arguments`.
@@ -181,18 +75,21 @@ TEST(DrawingCommandTest, WritesTheWholePlantAsWellFormedSvg) {
   std::ifstream file(path);
   std::stringstream content;
   content << file.rdbuf();
-  Element svg;
-  ASSERT_NO_THROW(svg = XmlReader(content.str()).Document());
-  EXPECT_EQ(svg.name, "svg");
-  EXPECT_EQ(svg.Attribute("xmlns"), "http://www.w3.org/2000/svg");
+  const Document document = Parse(content.str());
+  ASSERT_NE(document, nullptr) << "not well-formed XML";
+  const xmlNode* svg = xmlDocGetRootElement(document.get());
+  ASSERT_NE(svg, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(svg->name), "svg");
+  ASSERT_NE(svg->ns, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(svg->ns->href), "http://www.w3.org/2000/svg");
 
   std::set<std::string> nodes, labels;
   int flux = 0, signal = 0;
-  Walk(svg, [&](const Element& element) {
-    const std::string type = element.Attribute("class");
-    if (type == "node") nodes.insert(element.Attribute("id"));
-    if (type == "label") labels.insert("node-" + element.text);
-    if (element.name != "polyline") return;
+  Walk(svg, [&](const xmlNode* element) {
+    const std::string type = Attribute(element, "class");
+    if (type == "node") nodes.insert(Attribute(element, "id"));
+    if (type == "label") labels.insert("node-" + Text(element));
+    if (std::string_view(reinterpret_cast<const char*>(element->name)) != "polyline") return;
     flux += type == "connection flux";
     signal += type == "connection signal";
   });

@@ -1,7 +1,7 @@
 // A plug-in with every export a host needs whose create builds no tree, as the real one does
 // when memory runs out.
+#include "exports/Exports.h"
 #include "zvqe/ZVQEExport.h"
-#include "zvqe/ZVQEObject.h"
 
 ZVQE_EXPORT void* _ZVQERootModel;
 ZVQE_EXPORT void* _GraphRootModel;

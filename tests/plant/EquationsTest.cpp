@@ -16,6 +16,7 @@
 
 #include "CountedNew.h"
 #include "PlantTest.h"
+#include "support/PlantNetlist.h"
 #include "support/Recorder.h"
 #include "zvqe/ZVQEHeap.h"
 
@@ -81,74 +82,8 @@ TEST_F(EquationsTest, APassWritesEveryResultAndNothingElse) {
   EXPECT_TRUE(recorder.reports.empty());
 }
 
-// The plant's netlist, in the order of the drawing's data connections.
-enum Kind { kSignal, kFlux };
-enum Width { kScalar = 1, kVector = kComponents };
-struct Coupling {
-  const char* source;
-  const char* target;
-  Kind kind;
-  Width width = kScalar;
-  bool current_only = false;  // absent from the earlier revision
-};
-// clang-format off
-constexpr Coupling kNetlist[] = {
-  // source                                                target                                         kind     width
-    {"Fc_out.Outflow",                                      "out_1",                                       kSignal, kVector},
-    {"Fc_waste.Outflow",                                    "Sludge_disposal.Inflow",                      kSignal, kVector},
-    {"ASU.NO3",                                             "Control_1.NO_MR",                             kSignal},
-    {"ASU.V_ASU",                                           "Control_1.V_MR",                              kSignal},
-    {"ASU.TSS",                                             "Control_1.XTSS_MR",                           kSignal},
-    {"CV_1.Outflow1",                                       "Fc_out.Inflow",                               kFlux,   kVector},
-    {"Control_1.u_QSLMout",                                 "ASU_4.cntrl_Control_1_Q_Pump",                kSignal},
-    {"Control_1.u_valve_fout2",                             "CV_1.cntrl_Control_1_f_Out2",                 kSignal},
-    {"Control_1.u_valve_fout3",                             "CV_1.cntrl_Control_1_f_Out3",                 kSignal},
-    {"in_2",                                                "CF_2.Inflow",                                 kSignal, kVector},
-    {"in_3",                                                "CF_3.Inflow",                                 kSignal, kVector},
-    {"CF_2.Outflow",                                        "CV_4.Inflow",                                 kFlux,   kVector},
-    {"CF_3.Outflow",                                        "CV_5.Inflow",                                 kFlux,   kVector},
-    {"CV_4.Outflow1",                                       "out_4",                                       kSignal, kVector},
-    {"CV_5.Outflow1",                                       "out_3",                                       kSignal, kVector},
-    {Stock("Control_1.u_QSTout", "Control_1.u_QSRout"),     "ASU_6.cntrl_Control_1_Q_Pump",                kSignal},
-    {"ASU_6.V_ASU",                                         Stock("Control_1.V_ST", "Control_1.V_SR"),     kSignal},
-    {"ASU_6.PO4",                                           Stock("Control_1.PO4_ST", "Control_1.PO4_SR"), kSignal},
-    {"Well_3.Outflow",                                      "ASU_6.Inflow",                                kFlux,   kVector},
-    {"CV_4.Outflow2",                                       "Well_3.Inflow2",                              kFlux,   kVector},
-    {Stock("Control_1.u_QSTout", "Control_1.u_QSRout"),     "CV_6.cntrl_Control_1_Q_Out2",                 kSignal},
-    {"Control_1.u_QMRout",                                  "ASU.cntrl_Control_1_Q_Pump",                  kSignal},
-    {"Control_1.u_F_X_OUT",                                 "ASU.cntrl_Control_1_F_X_OUT",                 kSignal, kScalar, true},
-    {"CV_6.Outflow1",                                       "FC_3.Inflow",                                 kFlux,   kVector},
-    {"FC_3.Outflow",                                        "out_5",                                       kSignal, kVector},
-    {"Control_1.u_ID",                                      "Control_2.ID",                                kSignal},
-    {"Control_2.u_QAc",                                     "CV_5.cntrl_Control_2_Q_Out2",                 kSignal},
-    {"CV_5.Outflow2",                                       "Loop_2.Inflow",                               kFlux,   kVector},
-    {"Loop_2.Outflow",                                      "Well_3.Inflow1",                              kFlux,   kVector},
-    {"ASU_6.RDS",                                           "Control_2.y_M",                               kSignal},
-    {"ASU_6.Outflow",                                       "CV_6.Inflow",                                 kFlux,   kVector},
-    {"in_4",                                                "CF_4.Inflow",                                 kSignal, kVector},
-    {"CV_8.Outflow1",                                       "out_6",                                       kSignal, kVector},
-    {"ASU_4.Outflow",                                       "CV_8.Inflow",                                 kFlux,   kVector},
-    {"Control_1.u_QSLMout",                                 "CV_8.cntrl_Control_1_Q_Out2",                 kSignal},
-    {"CV_1.Outflow3",                                       "Well_3.Inflow3",                              kFlux,   kVector},
-    {"Well_2.Outflow",                                      "ASU_4.Inflow",                                kFlux,   kVector},
-    {"CF_4.Outflow",                                        "Well_2.Inflow1",                              kFlux,   kVector},
-    {"CV_1.Outflow2",                                       "Well_2.Inflow2",                              kFlux,   kVector},
-    {Stock("Control_3.u_QSTfresh", "Control_3.u_QSRfresh"), "CV_4.cntrl_Control_3_Q_Out2",                 kSignal},
-    {"Control_1.u_ID",                                      "Control_3.ID",                                kSignal},
-    {"ASU_6.V_ASU",                                         "Control_3.y_M",                               kSignal},
-    {"CV_10.Outflow2",                                      "Fc_waste.Inflow",                             kFlux,   kVector},
-    {"Control_1.u_QWAS",                                    "CV_10.cntrl_Control_1_Q_Out2",                kSignal},
-    {"CV_10.Outflow1",                                      "Loop_5.Inflow",                               kFlux,   kVector},
-    {"Loop_5.Outflow",                                      "CV_1.Inflow",                                 kFlux,   kVector},
-    {"ASU.Outflow",                                         "CV_10.Inflow",                                kFlux,   kVector},
-    {"Well_4.Outflow",                                      "ASU.Inflow",                                  kFlux,   kVector},
-    {"CV_8.Outflow2",                                       "Well_4.Inflow1",                              kFlux,   kVector},
-    {"CV_6.Outflow2",                                       "Well_4.Inflow2",                              kFlux,   kVector},
-};
-// clang-format on
-
 // The names a coupling's entries carry: a scalar's own, or one per component.
-std::vector<std::string> Entries(const char* name, Width width) {
+std::vector<std::string> Entries(const char* name, CouplingWidth width) {
   if (width == kScalar) return {name};
   std::vector<std::string> entries;
   for (int c = 0; c < kComponents; ++c) entries.push_back(Entry(name, c));
@@ -159,14 +94,14 @@ TEST_F(EquationsTest, EveryCouplingCopiesOrNegatesItsSource) {
   struct Wire {
     const double* source;
     const double* target;
-    Kind kind;
-    const Coupling* row;
+    CouplingKind kind;
+    const NetlistRow* row;
   };
   std::vector<Wire> wires;
   std::map<std::string, int> targets;
   int couplings = 0;
-  for (const Coupling& row : kNetlist) {
-    if (row.current_only && kEarlierRevision) {
+  for (const NetlistRow& row : kPlantNetlist) {
+    if (!row.present()) {
       EXPECT_EQ(Find(row.target), nullptr) << row.target;
       continue;
     }
@@ -192,7 +127,7 @@ TEST_F(EquationsTest, EveryCouplingCopiesOrNegatesItsSource) {
   EXPECT_EQ(targets, expected);
 
   // Across the phases every coupling carries something other than zero at least once.
-  std::set<const Coupling*> carried;
+  std::set<const NetlistRow*> carried;
   for (double phase : kPhases) {
     SetPhase(phase);
     Pass();

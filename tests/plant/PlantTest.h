@@ -12,16 +12,12 @@
 #include <string_view>
 
 #include "models/Components.h"
-#include "models/Revision.h"
 #include "plant/PlantClass.h"
+#include "revision/Revision.h"
+#include "support/PlantNetlist.h"
 #include "support/Quantities.h"
 
 namespace verdane::testing {
-
-// The earlier revision calls the stock tank (ST) the stock reactor (SR).
-constexpr const char* Stock(const char* tank, const char* reactor) {
-  return kEarlierRevision ? reactor : tank;
-}
 
 // The name of a vector's entry: "ASU.M" and S_NH give "ASU.M(S_NH)".
 inline std::string Entry(std::string_view vector, int component) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PlantTree.h"
-#include "models/Revision.h"
+#include "revision/Revision.h"
 
 namespace verdane::testing {
 namespace {

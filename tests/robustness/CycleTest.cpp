@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "exports/Exports.h"
 #include "zvqe/ZVQEModel.h"
 
 namespace verdane::testing {
@@ -40,8 +41,8 @@ TEST(CycleTest, AThousandCreatesAndDeletesHoldNoMoreMemory) {
   void* library = dlopen(VERDANE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   const auto create =
-      reinterpret_cast<void (*)(MessageCallback)>(dlsym(library, "_ZVQERootModelCreate"));
-  const auto destroy = reinterpret_cast<void (*)()>(dlsym(library, "_ZVQERootModelDelete"));
+      reinterpret_cast<exports::RootModelCreate>(dlsym(library, "_ZVQERootModelCreate"));
+  const auto destroy = reinterpret_cast<exports::Action>(dlsym(library, "_ZVQERootModelDelete"));
   auto* const root = static_cast<ZVQEModelClass**>(dlsym(library, "_ZVQERootModel"));
   auto* const drawing = static_cast<void**>(dlsym(library, "_GraphRootModel"));
   ASSERT_TRUE(create && destroy && root && drawing);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "TestModels.h"
 #include "support/Recorder.h"
@@ -83,6 +86,73 @@ TEST(ModelTest, StoringTakesOwnershipAndReplacesTheHeldObject) {
   model.set_no_params(5);
   EXPECT_EQ(model.no_params, 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(model.GetParam(i), nullptr);
+}
+
+// An object of any runtime class that notes its name in the log when it is destroyed.
+template <class Base>
+class Traced final : public Base {
+ public:
+  template <class... Args>
+  explicit Traced(Args... args) : Base(args...) {}
+  ~Traced() { ResetLog().push_back(this->name); }
+  void Delete(unsigned flags) override { ZVQEDestroy(this, flags); }
+};
+
+// One list of a model, as the test drives it.
+struct ListOfModel {
+  const char* name;
+  void (*resize)(DAEModel&, int);
+  void (*store)(DAEModel&, int, const char*);
+  ZVQEObjectClass** (*slots)(DAEModel&);
+};
+
+template <class Object, class Owner, void (Owner::*kResize)(int),
+          void (Owner::*kStore)(int, Object*), Object** Owner::*kSlots>
+ListOfModel ListOf(const char* name) {
+  return {name, [](DAEModel& m, int n) { (m.*kResize)(n); },
+          [](DAEModel& m, int i, const char* object) {
+            if constexpr (std::is_same_v<Object, ZVQEModelClass>)
+              (m.*kStore)(i, new Traced<DAEModel>(object));
+            else
+              (m.*kStore)(i, new Traced<Object>(object, "g", 0.0, 0.0, 1.0, ""));
+          },
+          [](DAEModel& m) { return reinterpret_cast<ZVQEObjectClass**>(m.*kSlots); }};
+}
+
+// A count setter discards the whole list: every object held below the old count is deleted,
+// also those the new count still covers, and also when the new array cannot be made.
+TEST(ModelTest, ShrinkingACountDeletesWhatTheOldCountHeld) {
+  using M = ZVQEModelClass;
+  using A = ZVQEAlgModelClass;
+  using D = ZVQEDAEModelClass;
+  // clang-format off
+  const ListOfModel kLists[] = {
+      ListOf<ZVQEParamClass,       M, &M::set_no_params,         &M::set_param,         &M::params>("params"),
+      ListOf<ZVQEIndepVarClass,    M, &M::set_no_indep_vars,     &M::set_indep_var,     &M::indep_vars>("indep_vars"),
+      ListOf<ZVQEInputVarClass,    M, &M::set_no_input_vars,     &M::set_input_var,     &M::input_vars>("input_vars"),
+      ListOf<ZVQEOutputVarClass,   M, &M::set_no_output_vars,    &M::set_output_var,    &M::output_vars>("output_vars"),
+      ListOf<ZVQEAlgStateVarClass, A, &A::set_no_alg_state_vars, &A::set_alg_state_var, &A::alg_state_vars>("alg_state_vars"),
+      ListOf<ZVQEDerStateVarClass, D, &D::set_no_der_state_vars, &D::set_der_state_var, &D::der_state_vars>("der_state_vars"),
+      ListOf<ZVQEModelClass,       M, &M::set_no_sub_models,     &M::set_sub_model,     &M::sub_models>("sub_models"),
+  };
+  // clang-format on
+  Recorder recorder;
+  for (const auto& list : kLists) {
+    for (int shrunk : {2, 0, -1}) {
+      SCOPED_TRACE(std::string(list.name) + " shrunk to " + std::to_string(shrunk));
+      DAEModel model("M");
+      list.resize(model, 4);
+      list.store(model, 0, "a");
+      list.store(model, 1, "b");
+      list.store(model, 3, "d");  // beyond the new count
+      ResetLog().clear();
+      list.resize(model, shrunk);
+      EXPECT_EQ(ResetLog(), (std::vector<std::string>{"a", "b", "d"}));
+      ZVQEObjectClass** slots = list.slots(model);
+      ASSERT_EQ(slots == nullptr, shrunk < 0);
+      for (int i = 0; i < shrunk; ++i) EXPECT_EQ(slots[i], nullptr);
+    }
+  }
 }
 
 TEST(ModelTest, SubModelsAreDeletedWithTheirSubtrees) {

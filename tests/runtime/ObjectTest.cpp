@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "TestModels.h"
 #include "support/Recorder.h"
@@ -137,6 +138,30 @@ TEST(ObjectTest, SlotsCalledThroughTheTableAsTheHostDoes) {
     Probe* other = new Probe("N");
     reinterpret_cast<DeletingSlot>(Table(other)[0])(other, flags);
     EXPECT_EQ(ResetLog(), std::vector<std::string>{"destroyed"});
+  }
+}
+
+// Slot 0 without bit 0 of the flags ends the object's life and leaves the storage to the
+// caller, whatever the other bits say: the storage takes a new object, which the runtime's
+// flags then delete and release (a second release, or a use of released storage, aborts
+// under the sanitizers and the C library's own checks).
+template <class T, class... Args>
+void ExpectStorageKept(unsigned flags, Args... args) {
+  T* object = new T(args...);
+  reinterpret_cast<DeletingSlot>(Table(object)[0])(object, flags);
+  T* again = ::new (static_cast<void*>(object)) T(args...);
+  reinterpret_cast<DeletingSlot>(Table(again)[0])(again, zvqe::kDeleteHeld);
+}
+
+TEST(ObjectTest, DeletingDestructorWithoutBitZeroKeepsTheStorage) {
+  for (unsigned flags : {0u, 2u, 0xFFFFFFFEu}) {
+    SCOPED_TRACE(flags);
+    ResetLog().clear();
+    ExpectStorageKept<Probe>(flags, "M");
+    EXPECT_EQ(ResetLog(), (std::vector<std::string>{"destroyed", "destroyed"}));
+    ExpectStorageKept<ZVQEParamClass>(flags, "p", "g", 0.0, 0.0, 1.0, "a parameter");
+    ExpectStorageKept<ZVQEDerStateVarClass>(flags, "M", "g", 0.0, 0.0, 1.0, "a mass");
+    ExpectStorageKept<PlainModel>(flags, "P");
   }
 }
 

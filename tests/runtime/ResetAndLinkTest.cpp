@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "TestModels.h"
 #include "support/Recorder.h"
@@ -233,6 +235,100 @@ TEST_F(LinkFixture, LinkFailures) {
   param->LinkValue(&alg, 6, 0);
   EXPECT_EQ(param->value_link, &alg.alg_state_var_values[0]);
   EXPECT_TRUE(recorder.reports.empty());
+}
+
+// Every value a link could write, in the fixture's model and in `others`.
+std::vector<double> Slots(const DAEModel& model,
+                          const std::vector<const ZVQEDAEModelClass*>& others) {
+  std::vector<double> values;
+  auto add = [&values](const double* array, int count) {
+    for (int i = 0; array != nullptr && i < count; ++i) values.push_back(array[i]);
+  };
+  for (const ZVQEDAEModelClass* m : others) {
+    add(m->param_values, m->no_param_values);
+    add(m->indep_var_values, m->no_indep_var_values);
+    add(m->input_var_values, m->no_input_var_values);
+    add(m->output_var_values, m->no_output_var_values);
+    add(m->alg_state_var_values, m->no_alg_state_var_values);
+    add(m->der_state_var_values, m->no_der_state_var_values);
+    add(m->initial_values, m->no_der_state_var_values);
+    add(m->derivatives, m->no_der_state_var_values);
+  }
+  add(model.param_values, model.no_param_values);
+  return values;
+}
+
+// A linked quantity whose relink fails keeps its link, and nothing changes: no slot of either
+// owner, not its previous value, not its bound flags. The same holds for a state's links to
+// its initial value and derivative.
+TEST_F(LinkFixture, FailedRelinkKeepsTheEarlierLinkAndWritesNothing) {
+  Size(2);
+  model.LinkValues();
+  ZVQEParamClass* param = model.GetParam(0);
+  param->SetValue(150);  // above its bound: the flag latches, 11 becomes the previous value
+  ASSERT_TRUE(param->GetUpperBoundExceeded());
+  DAEModel alg("A");  // two algebraic values only
+  alg.set_no_alg_state_var_values(2);
+  DAEModel missing("O");  // counts that say 2, arrays left missing by a failed allocation
+  missing.no_param_values = 2;
+  missing.no_der_state_var_values = 2;
+  PlainModel plain("P");
+  const std::vector<const ZVQEDAEModelClass*> owners = {&model, &alg, &missing};
+  recorder.Clear();
+
+  const struct {
+    ZVQEModelClass* owner;
+    int kind;
+    int index;
+    const char* message;  // null: a missing array fails without a report
+  } kRelinks[] = {
+      {&model, 1, 0, "Invalid object type"},
+      {&model, 8, 1, "Invalid object type"},
+      {&plain, 6, 0, "Invalid model type."},
+      {&model, 2, 2, "Invalid parameter value index."},
+      {&model, 2, -1, "Invalid parameter value index."},
+      {&alg, 6, 2, "Invalid algebraic state variable value index."},
+      {&alg, 7, 0, "Invalid derived state variable value index."},
+      {&missing, 2, 1, nullptr},
+  };
+  const std::vector<double> before = Slots(model, owners);
+  for (const auto& relink : kRelinks) {
+    SCOPED_TRACE(std::to_string(relink.kind) + " " + std::to_string(relink.index));
+    recorder.Clear();
+    param->LinkValue(relink.owner, relink.kind, relink.index);
+    EXPECT_EQ(recorder.Messages(), relink.message != nullptr
+                                       ? std::vector<std::string>{relink.message}
+                                       : std::vector<std::string>{});
+    EXPECT_EQ(param->value_link, &model.param_values[0]);
+    EXPECT_EQ(Slots(model, owners), before);
+    EXPECT_EQ(param->GetPreviousValue(), 11);
+    EXPECT_TRUE(param->GetUpperBoundExceeded());
+    EXPECT_FALSE(param->GetLowerBoundExceeded());
+  }
+
+  ZVQEDerStateVarClass* state = model.GetDerStateVar(0);
+  model.initial_values[0] = 7;
+  model.derivatives[0] = 8;
+  const std::vector<double> state_before = Slots(model, owners);
+  const struct {
+    ZVQEDAEModelClass* owner;
+    int index;
+    std::vector<std::string> messages;
+  } kStateRelinks[] = {
+      {&model, 2, {"Invalid initial value index.", "Invalid derivative index."}},
+      {&alg, -1, {"Invalid initial value index.", "Invalid derivative index."}},
+      {&missing, 1, {}},
+  };
+  for (const auto& relink : kStateRelinks) {
+    SCOPED_TRACE(relink.index);
+    recorder.Clear();
+    state->LinkInitialValue(relink.owner, relink.index);
+    state->LinkDerivative(relink.owner, relink.index);
+    EXPECT_EQ(recorder.Messages(), relink.messages);
+    EXPECT_EQ(state->initial_value_link, &model.initial_values[0]);
+    EXPECT_EQ(state->derivative_link, &model.derivatives[0]);
+    EXPECT_EQ(Slots(model, owners), state_before);
+  }
 }
 
 TEST_F(LinkFixture, SharedSlotTakesTheLastWrite) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "models/Revision.h"
-#include "models/sludge/SludgeUnits.h"
+#include "sludge/SludgeUnits.h"
+#include "revision/Revision.h"
 #include "support/Quantities.h"
 
 namespace verdane::testing {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "models/Revision.h"
-#include "models/units/Units.h"
+#include "units/Units.h"
+#include "revision/Revision.h"
 
 namespace verdane::testing {
 

@@ -42,5 +42,16 @@ extra"
 check fail "field added" "${expected/1.5/1.5${tab}2}"
 check fail "table renamed" "${expected/\[pass\]/[passes]}"
 
+# A passing comparison says what it compared: the headings are no values, and a zero of
+# the other sign is the same value.
+inexact=${expected/12345.678901234567/12345.678901234569}
+summary=$(printf '%s\n' "${inexact/alg${tab}1${tab}-0/alg${tab}1${tab}0}" |
+  awk -f "$here/compare-snapshots.awk" "$folder/expected" -)
+want="7 lines agree; of 3 values, 1 not identical, the largest relative difference 1.47e-16"
+if [ "$summary" != "$want" ]; then
+  echo "FAILED: the summary is \"$summary\", expected \"$want\""
+  failures=$((failures + 1))
+fi
+
 [ $failures -eq 0 ] && echo "every case gave its verdict"
 exit $((failures > 0))

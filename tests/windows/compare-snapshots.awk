@@ -1,7 +1,9 @@
 # Compares two snapshots of the plug-in (host/Snapshot.h) line by line: every declared
 # field must be identical, and every field of a column headed "value" equal within a
 # relative 1e-12 (two platforms' C libraries may round exp and log differently in the last
-# bit). Prints the first differences and exits with 1 when there are any.
+# bit). Prints the first differences and exits with 1 when there are any; otherwise
+# prints what it compared: the lines, the values, how many of them were not identical
+# and the largest relative difference.
 # usage: awk -f compare-snapshots.awk EXPECTED ACTUAL
 BEGIN {
   FS = "\t"
@@ -21,10 +23,12 @@ function report(text) {
   if (++differences <= 20) printf "line %d: %s\n", FNR, text
 }
 
-# The same number but for the last bits: both finite, within the relative tolerance.
-function close_enough(a, b) {
-  if (a !~ number || b !~ number) return 0
-  return abs(a - b) <= tolerance * (abs(a) > abs(b) ? abs(a) : abs(b))
+# The difference of two finite numbers relative to the larger magnitude; -1 unless both
+# are numbers.
+function relative_difference(a, b,   larger) {
+  if (a !~ number || b !~ number) return -1
+  larger = abs(a) > abs(b) ? abs(a) : abs(b)
+  return larger == 0 ? 0 : abs(a - b) / larger
 }
 
 {
@@ -40,19 +44,28 @@ function close_enough(a, b) {
     next
   }
   n = split(line, want, "\t")
-  if (headings_next) {
-    headings_next = 0
+  headings = headings_next
+  headings_next = 0
+  if (headings) {
     for (i in is_value) delete is_value[i]
     for (i = 1; i <= n; ++i) if (want[i] == "value") is_value[i] = 1
   }
-  if ($0 == line) next
   if (NF != n) {
     report(NF " fields where " n " were expected: " $0)
     next
   }
   for (i = 1; i <= n; ++i) {
+    value = (i in is_value) && !headings
+    values += value
     if ($i == want[i]) continue
-    if ((i in is_value) && close_enough($i, want[i])) continue
+    if (value) {
+      d = relative_difference($i, want[i])
+      if (d >= 0 && d <= tolerance) {
+        ++inexact
+        if (d > largest) largest = d
+        continue
+      }
+    }
     report("field " i " is \"" $i "\", expected \"" want[i] "\" (" $1 ")")
   }
 }
@@ -60,5 +73,8 @@ function close_enough(a, b) {
 END {
   if (actual_lines < expected_lines) report("missing lines from line " actual_lines + 1)
   if (differences > 20) printf "... %d differences in all\n", differences
+  if (differences == 0)
+    printf "%d lines agree; of %d values, %d not identical, the largest relative " \
+           "difference %.3g\n", actual_lines, values, inexact, largest
   exit (differences > 0)
 }

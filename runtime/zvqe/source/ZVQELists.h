@@ -5,6 +5,7 @@
 
 #include "zvqe/ZVQEHeap.h"
 #include "zvqe/ZVQEObject.h"
+#include "zvqe/ZVQEOwnedSlots.h"
 
 namespace zvqe {
 
@@ -31,16 +32,6 @@ struct ListSite {
 
 #define ZVQE_LIST_SITE(texts, function) \
   ::zvqe::ListSite { this, (texts), (function), __FILE__, __LINE__ }
-
-// Deletes the objects held below `count` (a negative count holds nothing) and frees the array.
-template <class T>
-void DeleteSlots(T**& slots, int count) {
-  if (slots == nullptr) return;
-  for (int i = 0; i < count; ++i)
-    if (slots[i] != nullptr) slots[i]->Delete(kDeleteHeld);
-  HeapFree(slots);
-  slots = nullptr;
-}
 
 // Discards the held objects and makes n empty slots. The count keeps n even when the
 // array cannot be allocated (a negative n never can).
@@ -72,10 +63,7 @@ template <class T>
 void StoreSlot(T** slots, int count, int index, T* object, ZVQEObjectClass* owner,
                const ListSite& site) {
   if (!CheckSlot(slots, count, index, site)) return;
-  if (slots[index] != object) {
-    if (slots[index] != nullptr) slots[index]->Delete(kDeleteHeld);
-    slots[index] = object;
-  }
+  ReplaceSlot(slots[index], object);
   if (object != nullptr) object->set_parent(owner);
 }
 

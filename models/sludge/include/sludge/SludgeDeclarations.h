@@ -4,7 +4,7 @@
 #pragma once
 
 #include "models/Declarations.h"
-#include "models/Revision.h"
+#include "revision/Revision.h"
 
 namespace verdane::sludge {
 

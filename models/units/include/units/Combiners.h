@@ -2,7 +2,7 @@
 // vector on through state variables that follow its inflow.
 #pragma once
 
-#include "models/units/Families.h"
+#include "units/Families.h"
 
 namespace verdane::units {
 

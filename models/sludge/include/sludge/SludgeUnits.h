@@ -4,7 +4,7 @@
 #pragma once
 
 #include "models/UnitModel.h"
-#include "models/sludge/SludgeDeclarations.h"
+#include "sludge/SludgeDeclarations.h"
 
 // The unit ASU, whose outflow also carries a driven fraction of the sludge.
 class PumpedVolumePhaseSeparationASU_cntrl0_cntrl0

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "models/UnitModel.h"
-#include "models/units/Combiners.h"
-#include "models/units/Controllers.h"
-#include "models/units/Converters.h"
-#include "models/units/Splitters.h"
+#include "units/Combiners.h"
+#include "units/Controllers.h"
+#include "units/Converters.h"
+#include "units/Splitters.h"
 
 // clang-format off
 #define VERDANE_UNIT_CLASS(Class, description, table)                                  \

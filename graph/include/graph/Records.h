@@ -11,7 +11,7 @@
 
 #include "zvqe/ZVQEHeap.h"
 #include "zvqe/ZVQEObject.h"
-#include "zvqe/source/ZVQELists.h"
+#include "zvqe/ZVQEOwnedSlots.h"
 
 namespace verdane::graph {
 
@@ -61,10 +61,7 @@ bool ResizeOwned(Record**& slots, int& count, int n) {
 template <class Record>
 bool StoreOwned(Record** slots, int count, int index, Record* record) {
   if (slots == nullptr || index < 0 || index >= count) return false;
-  if (slots[index] != record) {
-    if (slots[index] != nullptr) slots[index]->Delete(zvqe::kDeleteHeld);
-    slots[index] = record;
-  }
+  zvqe::ReplaceSlot(slots[index], record);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The converters between flux and concentration vectors, and the waste sink.
 #pragma once
 
-#include "models/units/Families.h"
+#include "units/Families.h"
 
 namespace verdane::units {
 

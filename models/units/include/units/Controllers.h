@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "models/Revision.h"
-#include "models/units/Families.h"
+#include "units/Families.h"
+#include "revision/Revision.h"
 
 namespace verdane::units {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "models/units/Families.h"
+#include "units/Families.h"
 
 namespace verdane::units {
 
