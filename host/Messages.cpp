@@ -22,7 +22,7 @@ void ZVQE_CALLBACK MessageLog::Receive(int level, const char* message, const cha
     return;
   }
   ++log.errors_;
-  std::fprintf(stderr, "error: %s (%s) [%s]\n", message != nullptr ? message : "",
+  std::fprintf(stderr, "verdane: plug-in error: %s (%s) [%s]\n", message != nullptr ? message : "",
                function != nullptr ? function : "", name.c_str());
 }
 

@@ -35,7 +35,9 @@ std::string ProgramPath() {
 }
 #else
 void* Open(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A name without a slash the loader would look up on the library path; a host means the file.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
   return handle;
 }
@@ -90,8 +92,8 @@ void* Plugin::Resolve(const char* name) const { return Symbol(handle_, name); }
 
 void ZVQE_CALLBACK PrintReport(int level, const char* message, const char* function, const char*,
                                int, char* full_name) {
-  std::fprintf(stderr, "%s: %s (%s) [%s]\n", level == 2 ? "warning" : "error", message, function,
-               full_name != nullptr ? full_name : "");
+  std::fprintf(stderr, "verdane: plug-in %s: %s (%s) [%s]\n", level == 2 ? "warning" : "error",
+               message, function, full_name != nullptr ? full_name : "");
   std::free(full_name);
 }
 

@@ -11,7 +11,8 @@ namespace verdane::host {
 
 class Plugin {
  public:
-  // Loads the library; throws std::runtime_error naming what is missing.
+  // Loads the library at `path` (with the ELF loader, a bare file name is taken from the
+  // current directory); throws std::runtime_error naming what is missing.
   explicit Plugin(const std::string& path);
   // Releases the drawing the library still publishes, then unloads the library.
   ~Plugin();

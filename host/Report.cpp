@@ -1,12 +1,18 @@
 #include "host/Report.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
+#include "host/Output.h"
 #include "host/Simulation.h"
 #include "host/Tree.h"
 
@@ -15,6 +21,19 @@ extern char** environ;
 namespace verdane::host {
 namespace {
 
+constexpr const char* kRunFiles[] = {"csv", "gp", "svg"};
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0;
+}
+
+void Rename(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0)
+    throw std::runtime_error("cannot rename " + Escaped(from) + " to " + Escaped(to) + ": " +
+                             std::strerror(errno));
+}
+
 // A text as a gnuplot string literal (single quotes, in which only the quote is special).
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -22,18 +41,18 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// One line per column: "'csv' using 1:N with STYLE title 'NAME'".
+// One line per column: "csv using 1:N with STYLE title 'NAME'", the data file being the
+// script's variable `csv`.
 template <class Names>
-std::string Curves(const std::string& csv, const std::vector<std::string>& columns,
-                   const Names& names, const char* style) {
+std::string Curves(const std::vector<std::string>& columns, const Names& names, const char* style) {
   std::string curves;
   for (const auto& entry : names) {
     const std::string name = entry;
     const auto found = std::find(columns.begin(), columns.end(), name);
     if (found == columns.end()) throw std::logic_error("the run has no column " + name);
     if (!curves.empty()) curves += ", \\\n     ";
-    curves += Quoted(csv) + " using 1:" + std::to_string(found - columns.begin() + 1) + " with " +
-              style + " title " + Quoted(name);
+    curves += "csv using 1:" + std::to_string(found - columns.begin() + 1) + " with " + style +
+              " title " + Quoted(name);
   }
   return curves + "\n";
 }
@@ -44,23 +63,98 @@ std::vector<std::string> Volumes() {
   return volumes;
 }
 
-void RunGnuplot(const std::string& script) {
+// The script reads the run's final files unless told other ones (gnuplot -e "csv='...'").
+void WriteScript(const RunFiles& files, const std::vector<std::string>& columns,
+                 const std::string& title) {
+  std::ostringstream out;
+  out << "# Plots " << Escaped(files.Final("csv")) << " into " << Escaped(files.Final("svg"))
+      << "; written by verdane simulate.\n"
+      << "if (!exists('csv')) csv = " << Quoted(files.Final("csv")) << "\n"
+      << "if (!exists('svg')) svg = " << Quoted(files.Final("svg")) << "\n"
+      << "set terminal svg size 1100,1000 dynamic noenhanced font 'sans,12' background rgb "
+         "'white'\n"
+      << "set output svg\n"
+      << "set datafile separator ','\n"
+      << "set key outside right top\n"
+      << "set grid\n"
+      << "set lmargin 12\n"
+      << "set rmargin at screen 0.72\n"
+      << "set multiplot layout 3,1 title " << Quoted(title) << "\n"
+      << "set ylabel 'volume (m3)'\n"
+      << "plot " << Curves(columns, Volumes(), "lines") << "set ylabel 'phase'\n"
+      << "set yrange [-0.5:7.5]\nset ytics 1\n"
+      << "plot " << Curves(columns, std::vector<std::string>{columns[1]}, "steps")
+      << "set autoscale y\nset ytics autofreq\n"
+      << "set ylabel 'concentration (g/m3)'\n"
+      << "set xlabel 'time (d)'\n"
+      << "plot " << Curves(columns, kKeyMeasurements, "lines") << "unset multiplot\n";
+  const std::string path = files.Partial("gp");
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr)
+    throw std::runtime_error("cannot create " + Escaped(path) + ": " + std::strerror(errno));
+  std::fputs(out.str().c_str(), file);
+  CloseWritten(file, Escaped(path));
+}
+
+// Whether the file ends as a whole SVG document does: gnuplot does not always fail when its
+// output could not be written in full.
+bool EndsAsSvg(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (!in || size <= 0) return false;
+  std::string tail(static_cast<std::size_t>(std::min<std::streamoff>(size, 64)), '\0');
+  in.seekg(size - static_cast<std::streamoff>(tail.size()));
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  return in && tail.find("</svg>") != std::string::npos;
+}
+
+// Runs gnuplot on the partial script and files; false where there is no gnuplot to run.
+bool RunGnuplot(const RunFiles& files) {
   char program[] = "gnuplot";
-  std::string argument = script;
-  char* argv[] = {program, argument.data(), nullptr};
+  char option[] = "-e";
+  std::string variables =
+      "csv = " + Quoted(files.Partial("csv")) + "; svg = " + Quoted(files.Partial("svg"));
+  std::string script = files.Partial("gp");
+  char* argv[] = {program, option, variables.data(), script.data(), nullptr};
   pid_t child = 0;
-  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-    throw std::runtime_error("cannot run gnuplot (scripts/install-deps.sh installs it)");
+  if (const int error = posix_spawnp(&child, program, nullptr, nullptr, argv, environ)) {
+    if (error == ENOENT) return false;
+    throw std::runtime_error(std::string("cannot run gnuplot: ") + std::strerror(error));
+  }
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("gnuplot failed on " + script);
+  if (waitpid(child, &status, 0) != child)
+    throw std::runtime_error(std::string("cannot wait for gnuplot: ") + std::strerror(errno));
+  if (!WIFEXITED(status))
+    throw std::runtime_error("gnuplot ended on signal " + std::to_string(WTERMSIG(status)));
+  if (WEXITSTATUS(status) != 0)
+    throw std::runtime_error("gnuplot failed (exit status " + std::to_string(WEXITSTATUS(status)) +
+                             ")");
+  if (!EndsAsSvg(files.Partial("svg")))
+    throw std::runtime_error("gnuplot left " + Escaped(files.Partial("svg")) + " incomplete");
+  return true;
 }
 
 }  // namespace
 
+void RunFiles::Publish(bool plotted) const {
+  if (!plotted && std::remove(Final("svg").c_str()) != 0 && errno != ENOENT)
+    throw std::runtime_error("cannot remove the earlier plot " + Escaped(Final("svg")) + ": " +
+                             std::strerror(errno));
+  for (const char* extension : kRunFiles)
+    if (plotted || std::strcmp(extension, "svg") != 0) Rename(Partial(extension), Final(extension));
+}
+
+std::string RunFiles::Untouched() const {
+  if (!Exists(Final("csv"))) return "";
+  return "the earlier run's " + Escaped(Final("csv")) + (Exists(Final("svg")) ? " and plot" : "") +
+         " are untouched";
+}
+
 CsvWriter::CsvWriter(const std::string& path, const std::vector<std::string>& columns)
     : path_(path), file_(std::fopen(path.c_str(), "w")) {
-  if (file_ == nullptr) throw std::runtime_error("cannot create " + path);
+  if (file_ == nullptr)
+    throw std::runtime_error("cannot create " + Escaped(path) + ": " + std::strerror(errno));
   for (std::size_t i = 0; i < columns.size(); ++i)
     std::fprintf(file_, "%s%s", i == 0 ? "" : ",", columns[i].c_str());
   std::fputc('\n', file_);
@@ -78,41 +172,77 @@ void CsvWriter::Row(std::span<const double> values) {
     line_ += Number(values[i]);
   }
   line_ += '\n';
-  std::fwrite(line_.data(), 1, line_.size(), file_);
+  if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() ||
+      std::ferror(file_) != 0) {
+    failed_ = true;
+    throw std::runtime_error("cannot write " + Escaped(path_) + ": " + std::strerror(errno));
+  }
 }
 
 void CsvWriter::Close() {
-  const bool failed = std::ferror(file_) != 0;
-  const bool closed = std::fclose(file_) == 0;
+  std::FILE* file = file_;
   file_ = nullptr;
-  if (failed || !closed) throw std::runtime_error("cannot write " + path_);
+  try {
+    CloseWritten(file, Escaped(path_));
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
 }
 
-void PlotRun(const std::string& csv, const std::vector<std::string>& columns,
-             const std::string& svg, const std::string& title) {
-  const std::string script = svg.substr(0, svg.rfind('.')) + ".gp";
-  std::ofstream out(script);
-  out << "# Plots " << csv << "; written by verdane simulate.\n"
-      << "set terminal svg size 1100,1000 dynamic noenhanced font 'sans,12' background rgb "
-         "'white'\n"
-      << "set output " << Quoted(svg) << "\n"
-      << "set datafile separator ','\n"
-      << "set key outside right top\n"
-      << "set grid\n"
-      << "set lmargin 12\n"
-      << "set rmargin at screen 0.72\n"
-      << "set multiplot layout 3,1 title " << Quoted(title) << "\n"
-      << "set ylabel 'volume (m3)'\n"
-      << "plot " << Curves(csv, columns, Volumes(), "lines") << "set ylabel 'phase'\n"
-      << "set yrange [-0.5:7.5]\nset ytics 1\n"
-      << "plot " << Curves(csv, columns, std::vector<std::string>{columns[1]}, "steps")
-      << "set autoscale y\nset ytics autofreq\n"
-      << "set ylabel 'concentration (g/m3)'\n"
-      << "set xlabel 'time (d)'\n"
-      << "plot " << Curves(csv, columns, kKeyMeasurements, "lines") << "unset multiplot\n";
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + script);
-  RunGnuplot(script);
+bool CsvWriter::Abandon() {
+  try {
+    if (file_ != nullptr) Close();
+  } catch (const std::runtime_error&) {
+    // failed_ records it
+  }
+  return !failed_;
+}
+
+bool PlotRun(const RunFiles& files, const std::vector<std::string>& columns,
+             const std::string& title) {
+  try {
+    WriteScript(files, columns, title);
+    return RunGnuplot(files);
+  } catch (...) {
+    std::remove(files.Partial("gp").c_str());
+    std::remove(files.Partial("svg").c_str());
+    throw;
+  }
+}
+
+BoundsWatch::BoundsWatch(const std::vector<std::string>& columns, ZVQEModelClass* root) {
+  const auto quantities = QuantitiesByName(root);
+  for (const std::string& name : columns) {
+    const auto found = quantities.find(name);
+    const bool declared = found != quantities.end();
+    columns_.push_back({name, declared ? found->second->GetLowerBound() : -HUGE_VAL,
+                        declared ? found->second->GetUpperBound() : HUGE_VAL});
+  }
+}
+
+void BoundsWatch::Row(std::span<const double> values) {
+  ++rows_;
+  for (std::size_t i = 0; i < columns_.size() && i < values.size(); ++i) {
+    Column& column = columns_[i];
+    const double value = values[i];
+    if (value < column.lower) {
+      column.lowest = column.below++ == 0 ? value : std::min(column.lowest, value);
+    } else if (value > column.upper) {
+      column.highest = column.above++ == 0 ? value : std::max(column.highest, value);
+    }
+  }
+}
+
+void BoundsWatch::Print(std::FILE* out) const {
+  for (const Column& column : columns_) {
+    if (column.below > 0)
+      std::fprintf(out, "verdane: %s below its lower bound %.6g in %ld of %ld rows, down to %.6g\n",
+                   column.name.c_str(), column.lower, column.below, rows_, column.lowest);
+    if (column.above > 0)
+      std::fprintf(out, "verdane: %s above its upper bound %.6g in %ld of %ld rows, up to %.6g\n",
+                   column.name.c_str(), column.upper, column.above, rows_, column.highest);
+  }
 }
 
 }  // namespace verdane::host

@@ -1,12 +1,38 @@
-// What a run hands the user: its samples as CSV and a plot of them.
+// What a run hands the user: its samples as CSV, a plot of them, and the columns that left
+// their declared bounds.
 #pragma once
 
 #include <cstdio>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "zvqe/ZVQEModel.h"
+
 namespace verdane::host {
+
+// The files of a run in its output directory: run.csv (the rows), run.gp (the plot's
+// gnuplot script) and run.svg (the plot). A run writes them as run.partial.csv and so on, and
+// they take their names only once the whole run has succeeded: a failed run leaves an earlier
+// run's files as they were, and its own rows under a name that says what they are.
+class RunFiles {
+ public:
+  explicit RunFiles(std::string directory) : directory_(std::move(directory)) {}
+
+  std::string Final(const char* extension) const { return directory_ + "/run." + extension; }
+  std::string Partial(const char* extension) const {
+    return directory_ + "/run.partial." + extension;
+  }
+  // Gives the partial files their names. Without a plot, an earlier run's plot goes; the
+  // script stays, to draw the plot once gnuplot is there.
+  void Publish(bool plotted) const;
+  // What a failed run left as it was, for its message: empty when there was no earlier run.
+  std::string Untouched() const;
+
+ private:
+  std::string directory_;
+};
 
 // A CSV file: a header of column names, then one line per row, every number in its shortest
 // form that reads back to the same double.
@@ -18,20 +44,51 @@ class CsvWriter {
   CsvWriter(const CsvWriter&) = delete;
   CsvWriter& operator=(const CsvWriter&) = delete;
 
+  // Throws std::runtime_error, with the reason, as soon as a write fails: a full disk stops
+  // the run instead of letting it go on for nothing.
   void Row(std::span<const double> values);
   // Throws std::runtime_error when the file could not be written completely.
   void Close();
+  // Closes the file of a run that failed, keeping what it holds; returns whether every row so
+  // far reached it.
+  bool Abandon();
 
  private:
   std::string path_;
   std::FILE* file_ = nullptr;
   std::string line_;
+  bool failed_ = false;
 };
 
-// Plots the CSV of a run (its columns as Simulation names them) into an SVG file: the tanks'
-// volumes, the scheduler's phase and key concentrations over time. Writes the plotting
-// script beside the plot and runs gnuplot on it; throws std::runtime_error when that fails.
-void PlotRun(const std::string& csv, const std::vector<std::string>& columns,
-             const std::string& svg, const std::string& title);
+// Plots the run's partial CSV (its columns as Simulation names them) into its partial SVG:
+// the tanks' volumes, the scheduler's phase and key concentrations over time. Writes the
+// gnuplot script, which names the run's final files so that `gnuplot DIR/run.gp` redraws
+// the plot, and runs gnuplot on the partial ones. Returns false, having written the script
+// only, where gnuplot is not installed. Throws std::runtime_error when the plot could not be
+// made, leaving no partial script or plot.
+bool PlotRun(const RunFiles& files, const std::vector<std::string>& columns,
+             const std::string& title);
+
+// Counts, per column of a run, the rows whose value lay outside the declared bounds of the
+// column's quantity, and the extreme value.
+class BoundsWatch {
+ public:
+  // `root` is the tree whose quantities the columns name; a column it lacks has no bounds.
+  BoundsWatch(const std::vector<std::string>& columns, ZVQEModelClass* root);
+
+  void Row(std::span<const double> values);
+  // One line per column and bound left, nothing when every value stayed inside.
+  void Print(std::FILE* out) const;
+
+ private:
+  struct Column {
+    std::string name;
+    double lower, upper;  // the declared bounds
+    long below = 0, above = 0;
+    double lowest = 0, highest = 0;
+  };
+  std::vector<Column> columns_;
+  long rows_ = 0;
+};
 
 }  // namespace verdane::host

@@ -1,10 +1,14 @@
 #include "host/Scenario.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <sstream>
 
+#include "host/Output.h"
 #include "host/Plugin.h"
 #include "host/Tree.h"
 #include "zvqe/ZVQEDAEModel.h"
@@ -18,9 +22,15 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// A scenario is a page of text; a file far larger is none (and /dev/zero never ends).
+constexpr std::size_t kMaxScenarioBytes = std::size_t{1} << 24;
+
 std::string Where(const std::string& file, int line) {
-  return file + ":" + std::to_string(line) + ": ";
+  return Escaped(file) + ":" + std::to_string(line) + ": ";
 }
+
+// Names and values as the file has them, shown in messages.
+std::string Quoted(const std::string& text) { return "'" + Escaped(text) + "'"; }
 
 // Why a scenario cannot set this quantity, or null when it can: parameters, the plant's own
 // inputs and the states are the host's to set; every other value is written by each
@@ -40,9 +50,26 @@ const char* Unsettable(const ZVQEQuantityClass& quantity, const ZVQEModelClass& 
 }  // namespace
 
 Scenario Scenario::Read(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) throw ScenarioError(path + ": cannot read the scenario");
-  return Parse(file, path);
+  const auto refuse = [&](const std::string& why) {
+    return ScenarioError("cannot read the scenario " + Escaped(path) + ": " + why);
+  };
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw refuse(std::strerror(errno));
+  // Read whole, so that a directory or an unreadable file fails with the reason a read gives.
+  std::string text;
+  char buffer[1 << 14];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, got);
+    if (text.size() > kMaxScenarioBytes) {
+      std::fclose(file);
+      throw refuse("larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB");
+    }
+  }
+  const int error = std::ferror(file) != 0 ? errno : 0;
+  std::fclose(file);
+  if (error != 0) throw refuse(std::strerror(error));
+  std::istringstream lines(text);
+  return Parse(lines, path);
 }
 
 Scenario Scenario::Parse(std::istream& text, const std::string& file) {
@@ -54,7 +81,8 @@ Scenario Scenario::Parse(std::istream& text, const std::string& file) {
     if (content.empty()) continue;
     const auto equals = content.find('=');
     if (equals == std::string::npos)
-      throw ScenarioError(Where(file, line) + "expected 'full.quantity.name = value'");
+      throw ScenarioError(Where(file, line) + "expected 'full.quantity.name = value', found " +
+                          Quoted(content));
     const std::string name = Trim(content.substr(0, equals));
     const std::string number = Trim(content.substr(equals + 1));
     if (name.empty()) throw ScenarioError(Where(file, line) + "no quantity named before '='");
@@ -62,9 +90,10 @@ Scenario Scenario::Parse(std::istream& text, const std::string& file) {
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (number.empty() || error != std::errc() || end != number.data() + number.size() ||
         !std::isfinite(value))
-      throw ScenarioError(Where(file, line) + "'" + number + "' is not a number (" + name + ")");
+      throw ScenarioError(Where(file, line) + Quoted(number) + " is not a number (" +
+                          Escaped(name) + ")");
     if (const auto [at, fresh] = first_line.emplace(name, line); !fresh)
-      throw ScenarioError(Where(file, line) + name + " is already set on line " +
+      throw ScenarioError(Where(file, line) + Escaped(name) + " is already set on line " +
                           std::to_string(at->second));
     scenario.settings.push_back({name, value, line});
   }
@@ -83,10 +112,11 @@ void Apply(const Scenario& scenario, ZVQEModelClass& root) {
   for (const Setting& setting : scenario.settings) {
     const auto found = quantities.find(setting.name);
     if (found == quantities.end())
-      throw ScenarioError(Where(scenario.file, setting.line) + "no quantity named " + setting.name);
+      throw ScenarioError(Where(scenario.file, setting.line) + "no quantity named " +
+                          Escaped(setting.name));
     ZVQEQuantityClass& quantity = *found->second;
     if (const char* why = Unsettable(quantity, plant))
-      throw ScenarioError(Where(scenario.file, setting.line) + setting.name + " " + why);
+      throw ScenarioError(Where(scenario.file, setting.line) + Escaped(setting.name) + " " + why);
     if (quantity.type == zvqe::kDerStateVarType)
       static_cast<ZVQEDerStateVarClass&>(quantity).SetInitialValue(setting.value);
     quantity.SetValue(setting.value);
@@ -98,7 +128,7 @@ void Apply(const Scenario& scenario, ZVQEModelClass& root) {
   for (std::size_t i = 0; i < targets.size(); ++i)
     if (*targets[i]->value_link != scenario.settings[i].value)
       throw ScenarioError(Where(scenario.file, scenario.settings[i].line) +
-                          scenario.settings[i].name +
+                          Escaped(scenario.settings[i].name) +
                           " is computed from other parameters when the plant is reset");
 }
 

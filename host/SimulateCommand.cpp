@@ -14,19 +14,86 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/CommandLine.h"
 #include "host/Messages.h"
+#include "host/Output.h"
 #include "host/Plugin.h"
 #include "host/Report.h"
 #include "host/Scenario.h"
 #include "host/Simulation.h"
+#include "host/Tree.h"
 
 namespace verdane::host {
 namespace {
 
-bool PositiveNumber(const char* text, double& value) {
+struct Arguments {
+  std::string scenario = DefaultScenarioPath();
+  std::string out = "out";
+  std::string plugin = DefaultPluginPath();
+  RunOptions options;
+};
+
+// The value of `option`: a finite positive number of `unit`.
+double PositiveNumber(const std::string& option, const char* text, const char* unit) {
   const char* end = text + std::strlen(text);
+  double value = 0;
   const auto result = std::from_chars(text, end, value);
-  return result.ec == std::errc() && result.ptr == end && std::isfinite(value) && value > 0;
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value) || !(value > 0))
+    throw UsageError(option + " '" + Escaped(text) + "' is not a finite positive number of " +
+                     unit);
+  return value;
+}
+
+// Limits that keep a run's time and disk use sane. The count of rows is that of
+// Simulation::Run, a row at every multiple of dt up to the end, figured in doubles: no
+// integer could hold what a tiny dt makes of it.
+void CheckLimits(const RunOptions& options) {
+  if (options.days > kMaxDays)
+    throw UsageError("--days " + Number(options.days) + " is too long: a run lasts at most " +
+                     Number(kMaxDays) + " days (ten years take about a minute)");
+  if (options.days < kMinDays)
+    throw UsageError("--days " + Number(options.days) +
+                     " is too short: a run lasts at least a second (--days 1.16e-05)");
+  const double rows = std::floor(options.days * 24 * 60 / options.dt_minutes) + 1;
+  if (rows > static_cast<double>(kMaxSamples))
+    throw UsageError("--days " + Number(options.days) + " with --dt " + Number(options.dt_minutes) +
+                     " would write " + Number(rows) + " rows: a run writes at most " +
+                     std::to_string(kMaxSamples) +
+                     " (some 300 MB of CSV); raise --dt or shorten --days");
+}
+
+Arguments Parse(int argc, char** argv) {
+  Arguments arguments;
+  bool plugin_given = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option != "--scenario" && option != "--out" && option != "--days" && option != "--dt") {
+      TakePlugin(option, arguments.plugin, plugin_given);
+      continue;
+    }
+    if (i + 1 == argc) throw UsageError(option + " needs a value");
+    const char* value = argv[++i];
+    if (option == "--scenario")
+      arguments.scenario = value;
+    else if (option == "--out")
+      arguments.out = value;
+    else if (option == "--days")
+      arguments.options.days = PositiveNumber(option, value, "days");
+    else
+      arguments.options.dt_minutes = PositiveNumber(option, value, "minutes");
+  }
+  CheckLimits(arguments.options);
+  return arguments;
+}
+
+// The output directory, made if it is not there.
+void MakeDirectory(const std::string& path) {
+  struct stat status {};
+  if (mkdir(path.c_str(), 0777) == 0 ||
+      (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+    return;
+  throw std::runtime_error("cannot create the output directory " + Escaped(path) + ": " +
+                           std::strerror(errno));
 }
 
 // The phases the scheduler went through, with their durations.
@@ -43,75 +110,90 @@ void PrintPhases(const RunResult& result, double end) {
   std::fputc('\n', stderr);
 }
 
+void PrintSummary(const RunResult& result, double days, double cpu) {
+  PrintPhases(result, days);
+  const RunStatistics& stats = result.statistics;
+  std::fprintf(stderr,
+               "solver: %ld steps, %ld evaluations of the plant, %ld Jacobians, %ld restarts\n",
+               stats.steps, stats.evaluations, stats.jacobians, stats.restarts);
+  const WaterAccount& water = result.water;
+  std::fprintf(stderr,
+               "water (t): entered %.6g, left %.6g, held %.6g at start and %.6g at end "
+               "(imbalance %.3g)\n",
+               water.entered * 1e-6, water.left * 1e-6, water.held_at_start * 1e-6,
+               water.held_at_end * 1e-6, water.Imbalance() * 1e-6);
+  std::fprintf(stderr, "simulated %g days in %.3f s of CPU time (%.0f days per CPU second)\n", days,
+               cpu, cpu > 0 ? days / cpu : 0.0);
+}
+
+// The failure of a run, with what became of its rows and of an earlier run's files.
+std::runtime_error Failed(std::string message, const std::string& rows, const RunFiles& files) {
+  if (!rows.empty()) message += "; " + rows;
+  if (const std::string untouched = files.Untouched(); !untouched.empty())
+    message += "; " + untouched;
+  return std::runtime_error(message);
+}
+
 }  // namespace
 
-int SimulateCommand(int argc, char** argv, int (*usage)()) {
-  std::string scenario_path = DefaultScenarioPath();
-  std::string out = "out";
-  std::string plugin_path = DefaultPluginPath();
-  RunOptions options;
-  bool plugin_given = false;
-  for (int i = 2; i < argc; ++i) {
-    const std::string option = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (option == "--scenario" && has_value) {
-      scenario_path = argv[++i];
-    } else if (option == "--out" && has_value) {
-      out = argv[++i];
-    } else if (option == "--days" && has_value) {
-      if (!PositiveNumber(argv[++i], options.days)) return usage();
-    } else if (option == "--dt" && has_value) {
-      if (!PositiveNumber(argv[++i], options.dt_minutes)) return usage();
-    } else if (option.starts_with("-") || plugin_given) {
-      return usage();
-    } else {
-      plugin_path = option;
-      plugin_given = true;
-    }
-  }
-
-  const Scenario scenario = Scenario::Read(scenario_path);
-  if (mkdir(out.c_str(), 0777) != 0 && errno != EEXIST)
-    throw std::runtime_error("cannot create " + out + ": " + std::strerror(errno));
-  Plugin plugin(plugin_path);
+int SimulateCommand(int argc, char** argv) {
+  const Arguments arguments = Parse(argc, argv);
+  const RunOptions& options = arguments.options;
+  const Scenario scenario = Scenario::Read(arguments.scenario);
+  Plugin plugin(arguments.plugin);
   plugin.Create(&MessageLog::Receive);
-  const std::string csv = out + "/run.csv";
-  const std::string svg = out + "/run.svg";
+  ZVQEModelClass& root = BuiltTree(plugin);
+  bool plotted = false;
+  const RunFiles files(arguments.out);
   {
-    Simulation simulation(*plugin.Root(), scenario);
-    CsvWriter writer(csv, simulation.Columns());
+    Simulation simulation(root, scenario);
+    MakeDirectory(arguments.out);
+    CsvWriter writer(files.Partial("csv"), simulation.Columns());
+    BoundsWatch bounds(simulation.Columns(), &root);
     const bool progress = isatty(STDERR_FILENO) != 0;
     double shown = -1;
     const double start = CpuSeconds();
-    const RunResult result = simulation.Run(options, [&](std::span<const double> row) {
-      writer.Row(row);
-      if (progress && row[0] - shown >= options.days / 100) {
-        shown = row[0];
-        std::fprintf(stderr, "\rsimulating: day %.2f of %g", row[0], options.days);
-      }
-    });
+    RunResult result;
+    try {
+      result = simulation.Run(options, [&](std::span<const double> row) {
+        writer.Row(row);
+        bounds.Row(row);
+        if (progress && row[0] - shown >= options.days / 100) {
+          shown = row[0];
+          std::fprintf(stderr, "\rsimulating: day %.2f of %g", row[0], options.days);
+        }
+      });
+      writer.Close();
+    } catch (const std::exception& error) {
+      if (progress) std::fprintf(stderr, "\r\033[K");
+      const std::string rows =
+          writer.Abandon() ? "the rows up to then are in " + Escaped(files.Partial("csv")) : "";
+      throw Failed(error.what(), rows, files);
+    }
     const double cpu = CpuSeconds() - start;
-    writer.Close();
     if (progress) std::fprintf(stderr, "\r\033[K");
+    PrintSummary(result, options.days, cpu);
+    bounds.Print(stderr);
 
-    PrintPhases(result, options.days);
-    const RunStatistics& stats = result.statistics;
-    std::fprintf(stderr,
-                 "solver: %ld steps, %ld evaluations of the plant, %ld Jacobians, %ld restarts\n",
-                 stats.steps, stats.evaluations, stats.jacobians, stats.restarts);
-    const WaterAccount& water = result.water;
-    std::fprintf(stderr,
-                 "water (t): entered %.6g, left %.6g, held %.6g at start and %.6g at end "
-                 "(imbalance %.3g)\n",
-                 water.entered * 1e-6, water.left * 1e-6, water.held_at_start * 1e-6,
-                 water.held_at_end * 1e-6, water.Imbalance() * 1e-6);
-    std::fprintf(stderr, "simulated %g days in %.3f s of CPU time (%.0f days per CPU second)\n",
-                 options.days, cpu, cpu > 0 ? options.days / cpu : 0.0);
-    PlotRun(csv, simulation.Columns(), svg, "Verdane: " + scenario_path);
+    const std::string name = arguments.scenario.substr(arguments.scenario.rfind('/') + 1);
+    try {
+      plotted = PlotRun(files, simulation.Columns(), "Verdane: " + Escaped(name));
+    } catch (const std::exception& error) {
+      throw Failed(std::string("no plot: ") + error.what(),
+                   "the run's rows are in " + Escaped(files.Partial("csv")), files);
+    }
   }
   MessageLog::Get().PrintWarnings(stderr);
   plugin.Delete();
-  std::printf("%s\n%s\n", csv.c_str(), svg.c_str());
+  files.Publish(plotted);
+  if (!plotted)
+    std::fprintf(stderr,
+                 "verdane: no plot: gnuplot is not installed (scripts/install-deps.sh installs "
+                 "it; then `gnuplot %s` draws %s)\n",
+                 Escaped(files.Final("gp")).c_str(), Escaped(files.Final("svg")).c_str());
+  std::printf("%s\n", files.Final("csv").c_str());
+  if (plotted) std::printf("%s\n", files.Final("svg").c_str());
+  CheckWritten(stdout, "standard output");
   return 0;
 }
 
