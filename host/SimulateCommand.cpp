@@ -44,9 +44,7 @@ double PositiveNumber(const std::string& option, const char* text, const char* u
   return value;
 }
 
-// Limits that keep a run's time and disk use sane. The count of rows is that of
-// Simulation::Run, a row at every multiple of dt up to the end, figured in doubles: no
-// integer could hold what a tiny dt makes of it.
+// Limits that keep a run's time and disk use sane.
 void CheckLimits(const RunOptions& options) {
   if (options.days > kMaxDays)
     throw UsageError("--days " + Number(options.days) + " is too long: a run lasts at most " +
@@ -54,7 +52,7 @@ void CheckLimits(const RunOptions& options) {
   if (options.days < kMinDays)
     throw UsageError("--days " + Number(options.days) +
                      " is too short: a run lasts at least a second (--days 1.16e-05)");
-  const double rows = std::floor(options.days * 24 * 60 / options.dt_minutes) + 1;
+  const double rows = RowCount(options);
   if (rows > static_cast<double>(kMaxSamples))
     throw UsageError("--days " + Number(options.days) + " with --dt " + Number(options.dt_minutes) +
                      " would write " + Number(rows) + " rows: a run writes at most " +

@@ -81,14 +81,13 @@ void ReportWarnings(int code, const char* module, const char* function, char* me
 // The interval between two samples (d).
 double SampleInterval(const RunOptions& options) { return options.dt_minutes / (24 * 60); }
 
-// How many samples a run takes, both ends included. Counted in double and checked before it
-// becomes an integer.
+// How many samples a run takes, checked before the count becomes an integer.
 long SampleCount(const RunOptions& options) {
   if (!(options.days > 0 && std::isfinite(options.days)) ||
       !(options.dt_minutes > 0 && std::isfinite(options.dt_minutes)))
     throw std::invalid_argument(
         "the run's length and sample interval must be finite positive numbers");
-  const double samples = std::floor(options.days / SampleInterval(options) * (1 + 1e-12)) + 1;
+  const double samples = RowCount(options);
   if (!(samples <= kMaxSamples)) {
     char message[200];
     std::snprintf(
@@ -350,6 +349,10 @@ int Integration::Increments(const double* y, N_Vector dy) {
 }
 
 }  // namespace
+
+double RowCount(const RunOptions& options) {
+  return std::floor(options.days / SampleInterval(options) * (1 + 1e-12)) + 1;
+}
 
 double CpuSeconds() {
   timespec now{};

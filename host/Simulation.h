@@ -33,6 +33,11 @@ struct RunOptions {
   bool commits = true;
 };
 
+// How many rows a run of `options` writes: one at every multiple of the interval up to the
+// end, both ends included. Counted in double, since a tiny interval makes more rows than an
+// integer holds.
+double RowCount(const RunOptions& options);
+
 // The scheduler entered `phase` at time `t` (d).
 struct PhaseChange {
   double t;
