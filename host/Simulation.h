@@ -62,6 +62,8 @@ struct RunResult {
   RunStatistics statistics;
 };
 
+class PlantSystem;
+
 // The CPU time the process has used (s): what a run's speed is measured in.
 double CpuSeconds();
 
@@ -86,8 +88,7 @@ class Simulation {
   RunResult Run(const RunOptions& options, const Sampler& sample);
 
  private:
-  class Plant;
-  std::unique_ptr<Plant> plant_;
+  std::unique_ptr<PlantSystem> plant_;
 };
 
 }  // namespace verdane::host

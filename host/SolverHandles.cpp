@@ -1,0 +1,42 @@
+#include "host/SolverHandles.h"
+
+#include <cvode/cvode.h>
+#include <nvector/nvector_serial.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace verdane::host::solver {
+
+void FreeCvode::operator()(void* memory) const { CVodeFree(&memory); }
+
+Context MakeContext() {
+  SUNContext context = nullptr;
+  Check(SUNContext_Create(nullptr, &context), "SUNContext_Create");
+  return Context(context);
+}
+
+Vector MakeSerialVector(int length, SUNContext context) {
+  return Own<Vector>(N_VNew_Serial(length, context), "N_VNew_Serial");
+}
+
+Vector Clone(N_Vector vector) { return Own<Vector>(N_VClone(vector), "N_VClone"); }
+
+Cvode MakeBdfCvode(SUNContext context) {
+  return Own<Cvode>(CVodeCreate(CV_BDF, context), "CVodeCreate");
+}
+
+void Check(int flag, const char* call) {
+  if (flag < 0) throw std::runtime_error(std::string("solver: ") + call + " failed");
+}
+
+// The library hands out a copy of the name that the caller frees.
+std::string FlagName(int flag) {
+  char* copy = CVodeGetReturnFlagName(flag);
+  if (copy == nullptr) return "CVODE flag " + std::to_string(flag);
+  std::string name = copy;
+  std::free(copy);
+  return name;
+}
+
+}  // namespace verdane::host::solver
