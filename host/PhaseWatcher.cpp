@@ -85,7 +85,9 @@ Roots PhaseWatcher::Distances(double t) const {
   }
   int root = kFirstPumpRoot;
   for (const PlantSystem::Tank& tank : plant_.Tanks()) {
-    distance[root++] = *tank.v_min - *tank.volume;
+    // A tank whose V_Min is not above zero runs empty before its pump stops: the root function
+    // watches for that instead (see RunsEmpty).
+    distance[root++] = std::max(*tank.v_min, 0.0) - *tank.volume;
     distance[root++] = *tank.volume - *tank.v_max;
   }
   for (double& d : distance)
@@ -96,6 +98,12 @@ Roots PhaseWatcher::Distances(double t) const {
 Roots PhaseWatcher::DistancesAt(double t, const double* y) {
   plant_.Evaluate(t, y);
   return Distances(t);
+}
+
+int PhaseWatcher::RunsEmpty(int root) const {
+  if (root < kFirstPumpRoot || (root - kFirstPumpRoot) % 2 != 0) return -1;
+  const int tank = (root - kFirstPumpRoot) / 2;
+  return *plant_.Tanks()[tank].v_min > 0 ? -1 : tank;
 }
 
 // Whether a root's quantity at `distance` lies past its limit: for the phase's roots, whether

@@ -63,6 +63,11 @@ class PhaseWatcher {
   bool Crossing(int root, double t, const double* y, double* slope, double* crossed,
                 double& length);
 
+  // When `root` watches a tank that would run empty before its pump stops (its V_Min is not
+  // above zero), the tank's index in kTanks; else -1. Past that point the tank's
+  // concentrations have no meaning, so the run cannot go on.
+  int RunsEmpty(int root) const;
+
   // Narrows the margin of a root that watches a quantity (not the timer) tenfold; false when
   // it is as narrow as it gets.
   bool NarrowMargin(int root);

@@ -95,9 +95,29 @@ int PlantSystem::Derivatives(double t, const double* y, double* dy) {
   std::copy(model_.derivatives, model_.derivatives + n_states_, dy);
   dy[WaterEntered()] = Sum(water_in_);
   dy[WaterLeft()] = Sum(water_out_);
-  for (int i = 0; i < Size(); ++i)
-    if (!std::isfinite(dy[i])) return 1;
-  return 0;
+  const auto finite = [](double value) { return std::isfinite(value); };
+  if (std::all_of(dy, dy + Size(), finite)) return 0;
+  const double* state = std::find_if_not(y, y + Size(), finite);
+  if (state != y + Size())
+    not_finite_ = NotFinite{static_cast<int>(state - y), false};
+  else
+    not_finite_ = NotFinite{static_cast<int>(std::find_if_not(dy, dy + Size(), finite) - dy), true};
+  return 1;
+}
+
+std::string PlantSystem::Describe(NotFinite value) const {
+  if (value.state == WaterEntered())
+    return value.derivative ? "the water flowing into the plant is not finite"
+                            : "the water that entered the plant is not finite";
+  if (value.state == WaterLeft())
+    return value.derivative ? "the water flowing out of the plant is not finite"
+                            : "the water that left the plant is not finite";
+  std::string name = "state " + std::to_string(value.state);
+  for (const auto& [full_name, quantity] : quantities_)
+    if (quantity->type == zvqe::kDerStateVarType &&
+        quantity->value_link == model_.der_state_var_values + value.state)
+      name = full_name;
+  return name + (value.derivative ? "'s derivative" : "") + " is not finite";
 }
 
 double PlantSystem::Sum(const std::vector<Flux>& fluxes) {

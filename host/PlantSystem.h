@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ class PlantSystem {
   // The quantity of a full name; throws std::runtime_error when the plant has none.
   ZVQEQuantityClass* Find(const std::string& name) const;
   const double* Slot(const std::string& name) const { return Find(name)->value_link; }
+  // Where a state of a full name is in the system's states.
+  int StateIndex(const std::string& name) const;
 
   // One evaluation of the plant's equations at (t, y), unless the last one was made at the
   // same point; moves no previous value.
@@ -58,6 +61,17 @@ class PlantSystem {
   // makes the solver retry with a smaller step.
   int Derivatives(double t, const double* y, double* dy);
   long Evaluations() const { return evaluations_; }
+
+  // The first value that was not finite where Derivatives last returned 1: a state, or else a
+  // derivative; kept until forgotten.
+  struct NotFinite {
+    int state;
+    bool derivative;
+  };
+  const std::optional<NotFinite>& LastNotFinite() const { return not_finite_; }
+  void ForgetNotFinite() { not_finite_.reset(); }
+  // "... is not finite", the value by its full name (a derivative's is its state's).
+  std::string Describe(NotFinite value) const;
 
   // Evaluates at an accepted point and carries the time, the phase and the start of the
   // period into their previous values, as often as the phase moves (one step per evaluation),
@@ -93,7 +107,6 @@ class PlantSystem {
     double t, id, prev_time;
   };
 
-  int StateIndex(const std::string& name) const;
   void AddColumn(const std::string& name);
   static double Sum(const std::vector<Flux>& fluxes);
 
@@ -113,6 +126,7 @@ class PlantSystem {
   bool evaluated_ = false;
   History evaluated_history_ = {};
   long evaluations_ = 0;
+  std::optional<NotFinite> not_finite_;
 };
 
 }  // namespace verdane::host

@@ -9,9 +9,11 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "host/LinearSolver.h"
 #include "host/PhaseWatcher.h"
@@ -83,13 +85,42 @@ std::vector<double> Tolerances(const PlantSystem& plant, const double* y) {
   return tolerances;
 }
 
+// The solver's errors come back as flags, which a failed run's message names; its warnings
+// go to standard error as the library's own handler prints them.
+void ReportWarnings(int code, const char* module, const char* function, char* message, void*) {
+  if (code >= 0) std::fprintf(stderr, "\n[%s WARNING]  %s\n  %s\n\n", module, function, message);
+}
+
+// The interval between two samples (d).
+double SampleInterval(const RunOptions& options) { return options.dt_minutes / (24 * 60); }
+
+// How many samples a run takes, both ends included. Counted in double and checked before it
+// becomes an integer.
+long SampleCount(const RunOptions& options) {
+  if (!(options.days > 0 && std::isfinite(options.days)) ||
+      !(options.dt_minutes > 0 && std::isfinite(options.dt_minutes)))
+    throw std::invalid_argument(
+        "the run's length and sample interval must be finite positive numbers");
+  const double samples = std::floor(options.days / SampleInterval(options) * (1 + 1e-12)) + 1;
+  if (!(samples <= kMaxSamples)) {
+    char message[200];
+    std::snprintf(
+        message, sizeof message,
+        "%g days sampled every %g minutes would be %.4g rows; a run writes at most %ld rows",
+        options.days, options.dt_minutes, samples, kMaxSamples);
+    throw std::invalid_argument(message);
+  }
+  return static_cast<long>(samples);
+}
+
 // One run of the solver on the plant: a stiff solver (variable-order BDF with Newton
 // iterations on a sparse linear system) from time 0 to `end`, committing after every
 // accepted step and restarting at every change of phase.
 class Integration {
  public:
   Integration(PlantSystem& plant, double end);
-  RunResult Run(const RunOptions& options, const Simulation::Sampler& sample);
+  // Samples `samples` times, every `options.dt_minutes` from time 0 on.
+  RunResult Run(const RunOptions& options, long samples, const Simulation::Sampler& sample);
 
  private:
   static int RightHandSide(sunrealtype t, N_Vector y, N_Vector dy, void* self);
@@ -100,6 +131,7 @@ class Integration {
   int Increments(const double* y, N_Vector dy);
   int FoundRoot();
   void KeepSigns(double* y) const;
+  std::string Failure(int flag, double t);
   void Restart(double t);
   void Watch(double t);
   void StopNext(double t);
@@ -151,6 +183,7 @@ Integration::Integration(PlantSystem& plant, double end)
   void* cvode = cvode_.get();
   Check(CVodeInit(cvode, &RightHandSide, 0, y_.get()), "CVodeInit");
   Check(CVodeSetUserData(cvode, this), "CVodeSetUserData");
+  Check(CVodeSetErrHandlerFn(cvode, &ReportWarnings, nullptr), "CVodeSetErrHandlerFn");
   {
     const solver::Vector tolerances = solver::Clone(y_.get());
     std::copy(tolerance.begin(), tolerance.end(), Data(tolerances));
@@ -165,19 +198,22 @@ Integration::Integration(PlantSystem& plant, double end)
             SUNSparseMatrix_IndexPointers(matrix_.get()));
   std::copy(pattern.Rows().begin(), pattern.Rows().end(),
             SUNSparseMatrix_IndexValues(matrix_.get()));
-  // A tank's masses never go below zero: every conversion rate and outflow vanishes with its
-  // substrate, so a mass decays at most exponentially, and one that is there at the start
-  // never runs out. The solver keeps them so, and those the plant's equations cannot do
-  // without (without biomass a tank divides zero by zero) above zero.
+  // A tank's masses other than its water never go below zero: every conversion rate and
+  // outflow vanishes with its substrate, so a mass decays at most exponentially, and one that
+  // is there at the start never runs out. The solver keeps them so, and those the plant's
+  // equations cannot do without (without biomass a tank divides zero by zero) above zero.
+  // The water is left to the pump, which stops at V_Min: a tank pumped empty is the
+  // scenario's fault, which the solver's failure names, not water to be made up.
   {
     std::vector<double> without(y, y + n_), dy(n_);
     for (const PlantSystem::Tank& tank : plant_.Tanks())
-      for (int i = tank.water; i < tank.water + kComponents; ++i) {
+      for (int i = tank.water + 1; i < tank.water + kComponents; ++i) {
         without[i] = 0;
         const bool needed = y[i] > 0 && plant_.Derivatives(0, without.data(), dy.data()) != 0;
         without[i] = y[i];
         constraint_[i] = needed ? kPositive : kNotNegative;
       }
+    plant_.ForgetNotFinite();  // what the probes met
   }
   {
     const solver::Vector constraints = solver::Clone(y_.get());
@@ -196,8 +232,10 @@ Integration::Integration(PlantSystem& plant, double end)
   Check(CVodeSetJacEvalFrequency(cvode, kJacobianMaxAge), "CVodeSetJacEvalFrequency");
 }
 
-RunResult Integration::Run(const RunOptions& options, const Simulation::Sampler& sample) {
+RunResult Integration::Run(const RunOptions& options, long samples,
+                           const Simulation::Sampler& sample) {
   double* y = Data(y_);
+  plant_.ForgetNotFinite();  // what probing the pattern met
   result_.water.held_at_start = plant_.WaterHeld(y);
   result_.phases.push_back({0, plant_.PhaseInForce()});
   // Evaluates at an accepted point and, with commits, moves the previous values on: whether
@@ -210,10 +248,10 @@ RunResult Integration::Run(const RunOptions& options, const Simulation::Sampler&
   commit(0);
   Watch(0);
 
-  const double dt = options.dt_minutes / (24 * 60);
+  const double dt = SampleInterval(options);
   double t = 0;
   long next_sample = 0;
-  const long last_sample = static_cast<long>(std::floor(end_ / dt * (1 + 1e-12)));
+  const long last_sample = samples - 1;
   // Samples up to `until`, their states from `state_at`. Between the accepted points, where a
   // mass runs down to nothing, the interpolation may dip below zero.
   auto sample_until = [&](double until, const auto& state_at) {
@@ -244,14 +282,21 @@ RunResult Integration::Run(const RunOptions& options, const Simulation::Sampler&
       Restart(t);
       continue;
     }
-    if (flag < 0)
-      throw std::runtime_error("solver: " + solver::FlagName(flag) +
-                               " at t = " + std::to_string(t) + " d");
+    if (flag < 0) throw std::runtime_error(Failure(flag, t));
+    plant_.ForgetNotFinite();  // what the step's rejected attempts met
     ++result_.statistics.steps;
     sample_until(t, interpolated);
     bool crossed_limit = false;
     if (flag == CV_ROOT_RETURN && options.commits) {
       const int root = FoundRoot();
+      if (const int tank = watcher_.RunsEmpty(root); tank >= 0) {
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "the solver failed at t = %.6g d in phase %g: %s runs empty, its pump "
+                      "stopping only below V_Min = %g m3",
+                      t, plant_.PhaseInForce(), kTanks[tank], *plant_.Tanks()[tank].v_min);
+        throw std::runtime_error(what);
+      }
       double step = 0;
       if (watcher_.Crossing(root, t, y, slope.data(), crossed.data(), step)) {
         const double from = t;
@@ -294,6 +339,24 @@ int Integration::FoundRoot() {
   return static_cast<int>(std::find_if(found.begin(), found.end(), [](int f) { return f != 0; }) -
                           found.begin()) %
          kRoots;
+}
+
+// What a user can act on: where the solver failed, and the first value that is not finite,
+// at the point it reached, else at a point it tried since.
+std::string Integration::Failure(int flag, double t) {
+  const std::optional<PlantSystem::NotFinite> tried = plant_.LastNotFinite();
+  plant_.ForgetNotFinite();
+  std::vector<double> dy(n_);
+  plant_.Derivatives(t, Data(y_), dy.data());
+  std::string what;
+  if (const auto& here = plant_.LastNotFinite())
+    what = ": " + plant_.Describe(*here);
+  else if (tried)
+    what = ": " + plant_.Describe(*tried) + " at a point the solver tried";
+  char where[80];
+  std::snprintf(where, sizeof where, "the solver failed at t = %.6g d in phase %g", t,
+                plant_.PhaseInForce());
+  return where + what + " (" + solver::FlagName(flag) + ")";
 }
 
 // Sets the root functions for the phase in force, at time t with the plant evaluated at the
@@ -388,11 +451,10 @@ Simulation::~Simulation() = default;
 const std::vector<std::string>& Simulation::Columns() const { return plant_->Columns(); }
 
 RunResult Simulation::Run(const RunOptions& options, const Sampler& sample) {
-  if (!(options.days > 0) || !(options.dt_minutes > 0))
-    throw std::invalid_argument("the run's length and sample interval must be positive");
+  const long samples = SampleCount(options);
   const MaskedFloatingPoint masked;
   Integration integration(*plant_, options.days);
-  return integration.Run(options, sample);
+  return integration.Run(options, samples, sample);
 }
 
 }  // namespace verdane::host
