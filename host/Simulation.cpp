@@ -28,11 +28,11 @@ namespace {
 using solver::Check;
 
 // Solver settings. The tolerances are relative, and absolute per state: this fraction of the
-// state's scale (see Tolerances). At this relative tolerance the run agrees with a reference
-// integration at a thousandfold tighter one to some 0.03 m3 and 0.03 g/m3 over a cycle;
-// at 1e-4, ten times wider, the error in the fast transients after a change of phase
-// (the main reactor's substrate as the stock tank fills it) reached 0.2 g/m3.
-constexpr double kRelativeTolerance = 2e-5;
+// state's scale (see Tolerances). At this relative tolerance the first half day of the default
+// scenario agrees with a reference integration at 1e-8 to some 0.02 m3 and 0.02 g/m3; at
+// 1e-4 the fast transients after a change of phase (the main reactor's substrate as the stock
+// tank fills it) were off by up to 0.2 g/m3.
+constexpr double kRelativeTolerance = 4e-5;
 constexpr double kSmallestScale = 1;         // g, of a component over the whole plant
 constexpr double kSmallestTankScale = 1000;  // g, of a component in one tank
 constexpr double kMaxStep = 1.0 / 24;        // d
@@ -146,7 +146,7 @@ class Integration {
   // Per state, the solver's sign constraint.
   static constexpr double kFree = 0, kNotNegative = 1, kPositive = 2;
   std::vector<double> constraint_;
-  double constraint_restart_ = -1;
+  double constraint_restart_ = -1;  // when the solver last restarted after failing them
   RunResult result_;
 
   solver::Context context_;
@@ -277,6 +277,9 @@ RunResult Integration::Run(const RunOptions& options, long samples,
     // The solver sizes its first step after a (re)start from the distance to `tout`: a fixed
     // one, so that no step depends on the run's length.
     const int flag = CVode(cvode_.get(), t + kMaxStep, y_.get(), &t, CV_ONE_STEP);
+    // Where a mass runs down to nothing within a step, the higher orders' corrections may keep
+    // overshooting below zero however the step shrinks: the solver starts again from the last
+    // accepted point at the first order, whose steps keep a decaying mass positive.
     if (flag == CV_CONSTR_FAIL && t > constraint_restart_) {
       constraint_restart_ = t;
       Restart(t);
@@ -336,9 +339,9 @@ void Integration::KeepSigns(double* y) const {
 int Integration::FoundRoot() {
   std::array<int, kRoots> found = {};
   Check(CVodeGetRootInfo(cvode_.get(), found.data()), "CVodeGetRootInfo");
-  return static_cast<int>(std::find_if(found.begin(), found.end(), [](int f) { return f != 0; }) -
-                          found.begin()) %
-         kRoots;
+  for (int root = 0; root < kRoots; ++root)
+    if (found[root] != 0) return root;
+  return kTimerRoot;  // not reached: the solver returned at a root
 }
 
 // What a user can act on: where the solver failed, and the first value that is not finite,

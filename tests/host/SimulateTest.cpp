@@ -59,8 +59,9 @@ class Extremes : public Probe {
  public:
   struct Extreme {
     std::string name;
-    const ZVQEQuantityClass* quantity;
+    const double* slot;  // while the plant stands
     bool state;
+    double lower_bound, upper_bound;  // as declared
     double lowest = HUGE_VAL, highest = -HUGE_VAL;
     double lowest_at = 0, highest_at = 0;
   };
@@ -70,14 +71,15 @@ class Extremes : public Probe {
       const std::string name = FullName(&q);
       const bool state = std::string(kind) == "der";
       for (const std::string tank : kTanks)
-        if (name.rfind(tank + ".", 0) == 0 && name.find('.', tank.size() + 1) == std::string::npos &&
+        if (name.rfind(tank + ".", 0) == 0 &&
+            name.find('.', tank.size() + 1) == std::string::npos &&
             (state || std::string(kind) == "output"))
-          watched_.push_back({name, &q, state});
+          watched_.push_back({name, q.value_link, state, q.lower_bound, q.upper_bound});
     });
   }
   void Sample(double t) override {
     for (Extreme& e : watched_) {
-      const double value = *e.quantity->value_link;
+      const double value = *e.slot;
       if (value < e.lowest) e.lowest = value, e.lowest_at = t;
       if (value > e.highest) e.highest = value, e.highest_at = t;
     }
@@ -132,7 +134,7 @@ void ExpectASoundRun(const Recorded& run, int cycles) {
 void ExpectNothingBelowZero(const Extremes& extremes) {
   int watched = 0;
   for (const Extremes::Extreme& e : extremes.Watched()) {
-    if (!e.state && e.quantity->lower_bound != 0) continue;
+    if (!e.state && e.lower_bound != 0) continue;
     ++watched;
     EXPECT_GE(e.lowest, 0) << e.name << " at t = " << e.lowest_at << " d";
   }
@@ -143,8 +145,8 @@ void ExpectNothingBelowZero(const Extremes& extremes) {
 void ExpectEveryOutputWithinItsBounds(const Extremes& extremes) {
   for (const Extremes::Extreme& e : extremes.Watched()) {
     if (e.state) continue;
-    EXPECT_GE(e.lowest, e.quantity->lower_bound) << e.name << " at t = " << e.lowest_at << " d";
-    EXPECT_LE(e.highest, e.quantity->upper_bound) << e.name << " at t = " << e.highest_at << " d";
+    EXPECT_GE(e.lowest, e.lower_bound) << e.name << " at t = " << e.lowest_at << " d";
+    EXPECT_LE(e.highest, e.upper_bound) << e.name << " at t = " << e.highest_at << " d";
   }
 }
 
@@ -260,7 +262,8 @@ TEST(SimulateTest, TheFirstHalfDayAgreesWithTheReferenceIntegration) {
       const double want = expected[5 + c];
       const bool particulate = concentrations[c].find("(X_") != std::string::npos;
       const double within = particulate ? std::max(0.05, 1e-3 * want) : 0.05;
-      EXPECT_NEAR(values.Rows()[i][c], want, within) << concentrations[c] << " at minute " << minute;
+      EXPECT_NEAR(values.Rows()[i][c], want, within)
+          << concentrations[c] << " at minute " << minute;
     }
   }
   const auto& phases = run.result.phases;
