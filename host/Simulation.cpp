@@ -20,6 +20,7 @@
 #include "host/PlantJacobian.h"
 #include "host/PlantSystem.h"
 #include "host/SolverHandles.h"
+#include "host/Tree.h"
 #include "host/VectorKernels.h"
 
 namespace verdane::host {
@@ -132,6 +133,7 @@ class Integration {
   int FoundRoot();
   void KeepSigns(double* y) const;
   std::string Failure(int flag, double t);
+  std::string Where(double t) const;
   void Restart(double t);
   void Watch(double t);
   void StopNext(double t);
@@ -292,14 +294,10 @@ RunResult Integration::Run(const RunOptions& options, long samples,
     bool crossed_limit = false;
     if (flag == CV_ROOT_RETURN && options.commits) {
       const int root = FoundRoot();
-      if (const int tank = watcher_.RunsEmpty(root); tank >= 0) {
-        char what[160];
-        std::snprintf(what, sizeof what,
-                      "the solver failed at t = %.6g d in phase %g: %s runs empty, its pump "
-                      "stopping only below V_Min = %g m3",
-                      t, plant_.PhaseInForce(), kTanks[tank], *plant_.Tanks()[tank].v_min);
-        throw std::runtime_error(what);
-      }
+      if (const int tank = watcher_.RunsEmpty(root); tank >= 0)
+        throw std::runtime_error(Where(t) + ": " + kTanks[tank] +
+                                 " runs empty, its pump stopping only below V_Min = " +
+                                 Number(*plant_.Tanks()[tank].v_min) + " m3");
       double step = 0;
       if (watcher_.Crossing(root, t, y, slope.data(), crossed.data(), step)) {
         const double from = t;
@@ -356,10 +354,14 @@ std::string Integration::Failure(int flag, double t) {
     what = ": " + plant_.Describe(*here);
   else if (tried)
     what = ": " + plant_.Describe(*tried) + " at a point the solver tried";
+  return Where(t) + what + " (" + solver::FlagName(flag) + ")";
+}
+
+std::string Integration::Where(double t) const {
   char where[80];
   std::snprintf(where, sizeof where, "the solver failed at t = %.6g d in phase %g", t,
                 plant_.PhaseInForce());
-  return where + what + " (" + solver::FlagName(flag) + ")";
+  return where;
 }
 
 // Sets the root functions for the phase in force, at time t with the plant evaluated at the
@@ -369,7 +371,8 @@ void Integration::Watch(double t) {
   Check(CVodeSetRootDirection(cvode_.get(), directions.data()), "CVodeSetRootDirection");
 }
 
-// The phase has moved: the right-hand side jumps here, so the solver starts anew.
+// The phase or a pump's regime has moved, so the right-hand side jumps here, or the solver
+// could not keep the masses' signs: it starts anew.
 void Integration::Restart(double t) {
   // The explicit crossing and the root's interpolation may have taken a mass a rounding
   // below zero, which the solver's constraints refuse at a start.
