@@ -81,7 +81,8 @@ void ZVQE_CALLBACK Quiet(int, const char*, const char*, const char*, int, char* 
 // kSimulationRuns runs. The solver's work, the same in every run, is per simulated day: its
 // accepted steps; the evaluations of the plant's equations for every purpose (Newton
 // iterations, Jacobians, root functions, commits, samples, the Jacobian's pattern); the
-// Jacobians computed; the changes of phase, at each of which the solver restarts.
+// Jacobians computed; the solver's restarts, at every change of phase and of a tank pump's
+// regime.
 void SimulationFigures(const std::string& plugin_path) {
   constexpr double kSimulatedDays = 10;
   constexpr int kSimulationRuns = 5;

@@ -7,7 +7,8 @@ namespace verdane::host {
 namespace {
 
 // A change of phase is located a margin before its limit. Right past a volume limit the
-// plant's equations already run the next phase, whose flows drive the volume back: implicit
+// plant's equations already run the next phase, whose flows drive the volume back, or (at a
+// tank's own limit) its pump's next regime, which holds the volume where it is: implicit
 // steps cannot land there, and the solver would creep towards the limit for ever. So the
 // root functions vanish a margin before, outside the reach of the solver's iterates, and the
 // host crosses the margin with one short explicit step along the slope. The margin is a
@@ -43,111 +44,143 @@ const PhaseWatcher::End* PhaseWatcher::Watched() const {
   return phase >= 0 ? &ends_[phase] : nullptr;
 }
 
-std::array<int, 2> PhaseWatcher::Watch(double t) {
-  std::array<int, 2> directions = {0, 0};
+std::array<int, kRoots> PhaseWatcher::Watch(double t) {
+  std::array<int, kRoots> directions = {};
   if (const End* end = Watched()) {
     directions[kTimerRoot] = end->timer != nullptr ? +1 : 0;
     directions[kMeasurementRoot] = end->measurement != nullptr ? +1 : 0;
   }
-  margin_width_ = 1;
-  double distance[2], margin[2];
-  Distances(t, distance);
-  Margins(margin);
-  while (distance[kMeasurementRoot] + margin[kMeasurementRoot] >= 0 && NarrowMargin())
-    Margins(margin);
-  last_distance_ = -HUGE_VAL;
+  for (int root = kFirstPumpRoot; root < kRoots; ++root) directions[root] = +1;
+  margin_width_.fill(1);
+  const Roots distance = Distances(t);
+  // A quantity that starts within its margin, short of its limit, would never make its root
+  // function rise through zero.
+  for (int root = kMeasurementRoot; root < kRoots; ++root)
+    while (distance[root] + Margins()[root] >= 0 && !Passed(root, distance[root]) &&
+           NarrowMargin(root)) {
+    }
+  last_distance_.fill(-HUGE_VAL);
   return directions;
 }
 
-bool PhaseWatcher::NarrowMargin() {
-  if (margin_width_ / 10 < kNarrowestMargin * (1 - 1e-9)) return false;
-  margin_width_ /= 10;
+bool PhaseWatcher::NarrowMargin(int root) {
+  if (margin_width_[root] / 10 < kNarrowestMargin * (1 - 1e-9)) return false;
+  margin_width_[root] /= 10;
   return true;
 }
 
-// How far past its limit each end of the watched phase is at time t, with the plant
-// evaluated at the point in question when the phase watches a measurement: the elapsed time
-// of the period past the timer, and the measurement past its set point. The plant's equations
-// run the next phase where a distance is positive (timers, volumes) or not negative (the
-// other set points). An end the phase does not have is far off.
-void PhaseWatcher::Distances(double t, double* distance) const {
-  distance[kTimerRoot] = distance[kMeasurementRoot] = -HUGE_VAL;
-  const End* end = Watched();
-  if (end == nullptr) return;
-  if (end->timer != nullptr) distance[kTimerRoot] = (t - plant_.PeriodStart()) - *end->timer;
-  if (end->measurement != nullptr)
-    distance[kMeasurementRoot] = end->crossing * (*end->measurement - *end->set_point);
+// How far past its limit each root's quantity is at time t, with the plant evaluated at the
+// point in question: the elapsed time of the period past the timer, the measurement past its
+// set point, each tank's volume below V_Min and past V_Max. The plant's equations switch
+// where a distance is positive (timers, the main reactor's volume, V_Min) or not negative
+// (the other set points, V_Max). An end the phase does not have, or a limit that is not
+// finite, is far off.
+Roots PhaseWatcher::Distances(double t) const {
+  Roots distance;
+  distance.fill(-HUGE_VAL);
+  if (const End* end = Watched()) {
+    if (end->timer != nullptr) distance[kTimerRoot] = (t - plant_.PeriodStart()) - *end->timer;
+    if (end->measurement != nullptr)
+      distance[kMeasurementRoot] = end->crossing * (*end->measurement - *end->set_point);
+  }
+  int root = kFirstPumpRoot;
+  for (const PlantSystem::Tank& tank : plant_.Tanks()) {
+    // A tank whose V_Min is not above zero runs empty before its pump stops: the root function
+    // watches for that instead (see RunsEmpty).
+    distance[root++] = std::max(*tank.v_min, 0.0) - *tank.volume;
+    distance[root++] = *tank.volume - *tank.v_max;
+  }
+  for (double& d : distance)
+    if (!std::isfinite(d)) d = -HUGE_VAL;
+  return distance;
 }
 
-// Distances at (t, y).
-void PhaseWatcher::DistancesAt(double t, const double* y, double* distance) {
-  if (const End* end = Watched(); end != nullptr && end->measurement != nullptr)
-    plant_.Evaluate(t, y);
-  Distances(t, distance);
+Roots PhaseWatcher::DistancesAt(double t, const double* y) {
+  plant_.Evaluate(t, y);
+  return Distances(t);
 }
 
-// The margins before the limits of the watched phase.
-void PhaseWatcher::Margins(double* margin) const {
-  margin[kTimerRoot] = margin[kMeasurementRoot] = 0;
+int PhaseWatcher::RunsEmpty(int root) const {
+  if (root < kFirstPumpRoot || (root - kFirstPumpRoot) % 2 != 0) return -1;
+  const int tank = (root - kFirstPumpRoot) / 2;
+  return *plant_.Tanks()[tank].v_min > 0 ? -1 : tank;
+}
+
+// Whether a root's quantity at `distance` lies past its limit: for the phase's roots, whether
+// the last evaluation ran the next phase.
+bool PhaseWatcher::Passed(int root, double distance) const {
+  if (root < kFirstPumpRoot) return plant_.RanNextPhase();
+  return (root - kFirstPumpRoot) % 2 == 0 ? distance > 0 : distance >= 0;
+}
+
+// The margins before the limits: a hair before a timer's, a multiple of the relative
+// tolerance before a quantity's (of the limit, or of 1 for a smaller limit).
+Roots PhaseWatcher::Margins() const {
+  Roots margin = {};
+  auto of = [&](int root, double limit) {
+    return margin_width_[root] * kMeasurementMargin * relative_tolerance_ *
+           std::max(1.0, std::fabs(limit));
+  };
   if (const End* end = Watched()) {
     if (end->timer != nullptr) margin[kTimerRoot] = kTimerMargin * std::max(1.0, *end->timer);
     if (end->measurement != nullptr)
-      margin[kMeasurementRoot] = margin_width_ * kMeasurementMargin * relative_tolerance_ *
-                                 std::max(1.0, std::fabs(*end->set_point));
+      margin[kMeasurementRoot] = of(kMeasurementRoot, *end->set_point);
   }
+  int root = kFirstPumpRoot;
+  for (const PlantSystem::Tank& tank : plant_.Tanks()) {
+    margin[root] = of(root, *tank.v_min);
+    ++root;
+    margin[root] = std::isfinite(*tank.v_max) ? of(root, *tank.v_max) : 0;
+    ++root;
+  }
+  return margin;
 }
 
-void PhaseWatcher::Roots(double t, const double* y, double* g) {
-  double margin[2];
-  DistancesAt(t, y, g);
-  Margins(margin);
-  for (int i = 0; i < 2; ++i) g[i] = std::isfinite(g[i]) ? g[i] + margin[i] : 1;
+void PhaseWatcher::RootFunctions(double t, const double* y, double* g) {
+  const Roots distance = DistancesAt(t, y);
+  const Roots margin = Margins();
+  for (int i = 0; i < kRoots; ++i) g[i] = distance[i] != -HUGE_VAL ? distance[i] + margin[i] : 1;
 }
 
 // The step's length comes from the distance's rate along the slope, and doubles until the
-// plant's equations run the next phase.
+// plant's equations run the next phase or the pump's next regime.
 bool PhaseWatcher::Crossing(int root, double t, const double* y, double* slope, double* crossed,
                             double& length) {
   const int n = plant_.Size();
   plant_.Derivatives(t, y, slope);
   auto distance_after = [&](double step) {
     for (int i = 0; i < n; ++i) crossed[i] = y[i] + step * slope[i];
-    double distance[2];
-    DistancesAt(t + step, crossed, distance);
-    return distance[root];
+    return DistancesAt(t + step, crossed)[root];
   };
   const double probe = 1e-9;  // d
   const double before = distance_after(0);
   const double rate = (distance_after(probe) - before) / probe;
   if (!(rate > 0)) return false;
-  for (length = -before / rate * (1 + 1e-6) + probe; length <= kLongestCrossing; length *= 2) {
-    distance_after(length);
-    plant_.Evaluate(t + length, crossed);
-    if (plant_.RanNextPhase()) return true;
-  }
+  for (length = -before / rate * (1 + 1e-6) + probe; length <= kLongestCrossing; length *= 2)
+    if (Passed(root, distance_after(length))) return true;
   return false;
 }
 
-// A timer's limit is known; a measurement's comes from the rate at which its distance has
-// shrunk over the last step. The next stop is where the distance to the limit is expected to
-// be half the margin. (The measurements do not depend on the previous values the commit
-// moved.)
+// A timer's limit is known; a quantity's comes from the rate at which its distance has shrunk
+// over the last step. The next stop is where the distance to the nearest limit is expected to
+// be half its margin. (The quantities do not depend on the previous values the commit moved.)
 double PhaseWatcher::NextStop(double t, double end) {
   double stop = end;
-  double distance[2], margin[2];
-  Distances(t, distance);
-  Margins(margin);
-  if (std::isfinite(distance[kTimerRoot])) {
+  const Roots distance = Distances(t);
+  const Roots margin = Margins();
+  if (distance[kTimerRoot] != -HUGE_VAL) {
     const double at = t - distance[kTimerRoot] - margin[kTimerRoot] / 2;
     if (at > t) stop = std::min(stop, at);
   }
-  if (std::isfinite(distance[kMeasurementRoot]) && last_distance_time_ < t &&
-      std::isfinite(last_distance_)) {
-    const double rate = (distance[kMeasurementRoot] - last_distance_) / (t - last_distance_time_);
-    const double to_go = -distance[kMeasurementRoot] - margin[kMeasurementRoot] / 2;
+  for (int root = kMeasurementRoot; root < kRoots; ++root) {
+    if (distance[root] == -HUGE_VAL || last_distance_[root] == -HUGE_VAL ||
+        !(last_distance_time_ < t))
+      continue;
+    const double rate = (distance[root] - last_distance_[root]) / (t - last_distance_time_);
+    const double to_go = -distance[root] - margin[root] / 2;
     if (rate > 0 && to_go > 0) stop = std::min(stop, t + to_go / rate);
   }
-  last_distance_ = distance[kMeasurementRoot];
+  last_distance_ = distance;
   last_distance_time_ = t;
   return stop;
 }

@@ -1,11 +1,14 @@
-// Where the scheduler's phase changes. The plant's right-hand side jumps there, so the solver
-// must stop at each change and start anew: two root functions watch how the phase in force
-// ends, one its timer and one its measurement, and vanish a margin before the limit; the host
-// then crosses the limit with one short explicit step.
+// Where the plant's right-hand side jumps: where the scheduler's phase changes, and where a
+// tank's pump switches at one of the tank's volume limits (below V_Min it passes no more than
+// the inflow, from V_Max on no less). The solver must stop at each and start anew: root
+// functions watch how the phase in force ends, one its timer and one its measurement, and
+// each tank's volume, one falling below V_Min and one rising to V_Max. They vanish a margin
+// before the limit; the host then crosses the limit with one short explicit step.
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "host/PlantSystem.h"
 
@@ -34,30 +37,40 @@ inline constexpr PhaseEnd kPhaseEnds[kPhases] = {
 };
 // clang-format on
 
-// The root functions: 0 watches the timer, 1 the measurement.
-inline constexpr int kTimerRoot = 0, kMeasurementRoot = 1;
+// The root functions: 0 watches the phase's timer, 1 its measurement; from kFirstPumpRoot on,
+// two per tank, in the order of kTanks: its volume falling below V_Min, rising to V_Max.
+inline constexpr int kTimerRoot = 0, kMeasurementRoot = 1, kFirstPumpRoot = 2;
+inline constexpr int kRoots = kFirstPumpRoot + 2 * static_cast<int>(std::size(kTanks));
+using Roots = std::array<double, kRoots>;
 
 class PhaseWatcher {
  public:
   // The margins scale with the solver's relative tolerance.
   PhaseWatcher(PlantSystem& plant, double relative_tolerance);
 
-  // Watches the phase in force from time t, the plant evaluated at the point: returns the
-  // directions of the root functions (+1 for a root function the phase has, else 0).
-  std::array<int, 2> Watch(double t);
+  // Watches the phase in force and the tanks from time t, the plant evaluated at the point:
+  // returns the directions of the root functions (+1 for a root function the phase has, and
+  // for the tanks', else 0).
+  std::array<int, kRoots> Watch(double t);
 
   // The root functions at (t, y): they rise through zero a margin before the limits.
-  void Roots(double t, const double* y, double* g);
+  void RootFunctions(double t, const double* y, double* g);
 
   // The explicit step that carries the state from a located root `root` across the limit
-  // into the next phase: its `length`, the `slope` at (t, y) and the state it leads to
-  // (`crossed`), each of the plant's size. False when no step up to the longest crossing does
-  // (the measurement has turned back, or moves too slowly).
+  // into the next phase or the pump's next regime: its `length`, the `slope` at (t, y) and
+  // the state it leads to (`crossed`), each of the plant's size. False when no step up to the
+  // longest crossing does (the quantity has turned back, or moves too slowly).
   bool Crossing(int root, double t, const double* y, double* slope, double* crossed,
                 double& length);
 
-  // Narrows the measurement's margin tenfold; false when it is as narrow as it gets.
-  bool NarrowMargin();
+  // When `root` watches a tank that would run empty before its pump stops (its V_Min is not
+  // above zero), the tank's index in kTanks; else -1. Past that point the tank's
+  // concentrations have no meaning, so the run cannot go on.
+  int RunsEmpty(int root) const;
+
+  // Narrows the margin of a root that watches a quantity (not the timer) tenfold; false when
+  // it is as narrow as it gets.
+  bool NarrowMargin(int root);
 
   // Where the solver should stop next, before `end`, so as to land in the margin before a
   // limit instead of overshooting into the next phase. Runs right after the commit at t,
@@ -73,15 +86,16 @@ class PhaseWatcher {
   };
 
   const End* Watched() const;
-  void Distances(double t, double* distance) const;
-  void DistancesAt(double t, const double* y, double* distance);
-  void Margins(double* margin) const;
+  Roots Distances(double t) const;
+  Roots DistancesAt(double t, const double* y);
+  Roots Margins() const;
+  bool Passed(int root, double distance) const;
 
   PlantSystem& plant_;
   const double relative_tolerance_;
   End ends_[kPhases] = {};
-  double margin_width_ = 1;           // of the watched measurement's margin, a fraction of it
-  double last_distance_ = -HUGE_VAL;  // of the watched measurement, at the last accepted step
+  Roots margin_width_ = {};   // of each margin, a fraction of the full margin
+  Roots last_distance_ = {};  // at the last accepted step
   double last_distance_time_ = 0;
 };
 

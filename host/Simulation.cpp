@@ -20,6 +20,7 @@
 #include "host/PlantJacobian.h"
 #include "host/PlantSystem.h"
 #include "host/SolverHandles.h"
+#include "host/Tree.h"
 #include "host/VectorKernels.h"
 
 namespace verdane::host {
@@ -28,10 +29,14 @@ namespace {
 using solver::Check;
 
 // Solver settings. The tolerances are relative, and absolute per state: this fraction of the
-// state's scale (see Tolerances).
-constexpr double kRelativeTolerance = 1e-4;
-constexpr double kSmallestScale = 1;   // g
-constexpr double kMaxStep = 1.0 / 24;  // d
+// state's scale (see Tolerances). At this relative tolerance the first half day of the default
+// scenario agrees with a reference integration at 1e-8 to some 0.02 m3 and 0.02 g/m3; at
+// 1e-4 the fast transients after a change of phase (the main reactor's substrate as the stock
+// tank fills it) were off by up to 0.2 g/m3.
+constexpr double kRelativeTolerance = 4e-5;
+constexpr double kSmallestScale = 1;         // g, of a component over the whole plant
+constexpr double kSmallestTankScale = 1000;  // g, of a component in one tank
+constexpr double kMaxStep = 1.0 / 24;        // d
 constexpr int kMaxOrder = 5;
 // A factorisation of the Newton matrix costs as much as several Newton iterations: the
 // matrix is renewed when gamma has changed by this fraction (the solver's default is 0.3).
@@ -51,12 +56,16 @@ class MaskedFloatingPoint {
   std::fenv_t saved_;
 };
 
-// Per state: the relative tolerance times the state's scale. A tank's mass: the largest
-// initial mass of its component in any tank, but no less than kSmallestScale. A loop
-// breaker's flux: that mass per time constant of the breaker, which holds its time constant
-// times its flux in transit (see PlantSystem::WaterHeld); so the flux is as accurate as the
-// material it stands for. (Per day instead, the solver followed the flux's decay after every
-// change of phase over three more orders of magnitude, with steps of seconds.)
+// Per state: the relative tolerance times the state's scale. A tank's water: the largest
+// initial water of any tank, since water moves between them. A tank's other components: the
+// tank's own initial mass of it, but no less than kSmallestTankScale; scaled by the plant's
+// largest instead, the stock tank's acetate let the main reactor's substrate go unchecked
+// below some 0.05 g/m3, where it oscillated around zero. A loop breaker's flux: the largest
+// initial mass of its component in any tank, but no less than kSmallestScale, per time
+// constant of the breaker, which holds its time constant times its flux in transit (see
+// PlantSystem::WaterHeld); so the flux is as accurate as the material it stands for. (Per day
+// instead, the solver followed the flux's decay after every change of phase over three more
+// orders of magnitude, with steps of seconds.)
 std::vector<double> Tolerances(const PlantSystem& plant, const double* y) {
   double scale[kComponents];
   std::fill(scale, scale + kComponents, kSmallestScale);
@@ -64,10 +73,15 @@ std::vector<double> Tolerances(const PlantSystem& plant, const double* y) {
     for (int c = 0; c < kComponents; ++c)
       scale[c] = std::max(scale[c], std::fabs(y[tank.water + c]));
   std::vector<double> tolerances(plant.Size());
-  for (int i = 0; i < plant.States(); ++i)
-    tolerances[i] = kRelativeTolerance * scale[i % kComponents];
+  for (const PlantSystem::Tank& tank : plant.Tanks()) {
+    tolerances[tank.water] = kRelativeTolerance * scale[0];
+    for (int c = 1; c < kComponents; ++c)
+      tolerances[tank.water + c] =
+          kRelativeTolerance * std::max(kSmallestTankScale, std::fabs(y[tank.water + c]));
+  }
   for (const PlantSystem::LoopBreaker& loop : plant.LoopBreakers())
-    for (int c = 0; c < kComponents; ++c) tolerances[loop.water + c] /= *loop.tau;
+    for (int c = 0; c < kComponents; ++c)
+      tolerances[loop.water + c] = kRelativeTolerance * scale[c] / *loop.tau;
   tolerances[plant.WaterEntered()] = tolerances[plant.WaterLeft()] = kRelativeTolerance * scale[0];
   return tolerances;
 }
@@ -115,7 +129,10 @@ class Integration {
                           sunbooleantype jacobian_ok, sunbooleantype* fresh, sunrealtype gamma,
                           void* self, N_Vector, N_Vector, N_Vector);
   int Increments(const double* y, N_Vector dy);
+  int FoundRoot();
+  void KeepSigns(double* y) const;
   std::string Failure(int flag, double t);
+  std::string Where(double t) const;
   void Restart(double t);
   void Watch(double t);
   void StopNext(double t);
@@ -126,6 +143,11 @@ class Integration {
   PhaseWatcher watcher_;
   std::optional<PlantJacobian> jacobian_;
   std::vector<double> increments_;
+  std::vector<double> absolute_tolerance_;
+  // Per state, the solver's sign constraint.
+  static constexpr double kFree = 0, kNotNegative = 1, kPositive = 2;
+  std::vector<double> constraint_;
+  double constraint_restart_ = -1;  // when the solver last restarted after failing them
   RunResult result_;
 
   solver::Context context_;
@@ -149,7 +171,9 @@ Integration::Integration(PlantSystem& plant, double end)
   double* y = Data(y_);
   std::copy(plant_.InitialValues(), plant_.InitialValues() + plant_.States(), y);
   y[plant_.WaterEntered()] = y[plant_.WaterLeft()] = 0;
-  const std::vector<double> tolerance = Tolerances(plant_, y);
+  absolute_tolerance_ = Tolerances(plant_, y);
+  const std::vector<double>& tolerance = absolute_tolerance_;
+  constraint_.assign(n_, kFree);
   std::vector<double> scale(n_);
   for (int i = 0; i < n_; ++i) scale[i] = tolerance[i] / kRelativeTolerance;
   jacobian_.emplace(plant_, y, scale.data());
@@ -175,12 +199,34 @@ Integration::Integration(PlantSystem& plant, double end)
             SUNSparseMatrix_IndexPointers(matrix_.get()));
   std::copy(pattern.Rows().begin(), pattern.Rows().end(),
             SUNSparseMatrix_IndexValues(matrix_.get()));
+  // A tank's masses other than its water never go below zero: every conversion rate and
+  // outflow vanishes with its substrate, so a mass decays at most exponentially, and one that
+  // is there at the start never runs out. The solver keeps them so, and those the plant's
+  // equations cannot do without (without biomass a tank divides zero by zero) above zero.
+  // The water is left to the pump, which stops at V_Min: a tank pumped empty is the
+  // scenario's fault, which the solver's failure names, not water to be made up.
+  {
+    std::vector<double> without(y, y + n_), dy(n_);
+    for (const PlantSystem::Tank& tank : plant_.Tanks())
+      for (int i = tank.water + 1; i < tank.water + kComponents; ++i) {
+        without[i] = 0;
+        const bool needed = y[i] > 0 && plant_.Derivatives(0, without.data(), dy.data()) != 0;
+        without[i] = y[i];
+        constraint_[i] = needed ? kPositive : kNotNegative;
+      }
+    plant_.ForgetNotFinite();  // what the probes met
+  }
+  {
+    const solver::Vector constraints = solver::Clone(y_.get());
+    std::copy(constraint_.begin(), constraint_.end(), Data(constraints));
+    Check(CVodeSetConstraints(cvode, constraints.get()), "CVodeSetConstraints");
+  }
   Check(CVodeSetLinearSolver(cvode, linear_solver_.get(), matrix_.get()), "CVodeSetLinearSolver");
   Check(CVodeSetLinSysFn(cvode, &NewtonMatrix), "CVodeSetLinSysFn");
   Check(CVodeSetMaxOrd(cvode, kMaxOrder), "CVodeSetMaxOrd");
   Check(CVodeSetMaxStep(cvode, kMaxStep), "CVodeSetMaxStep");
   Check(CVodeSetMaxNumSteps(cvode, -1), "CVodeSetMaxNumSteps");  // CV_ONE_STEP counts itself
-  Check(CVodeRootInit(cvode, 2, &RootFunctions), "CVodeRootInit");
+  Check(CVodeRootInit(cvode, kRoots, &RootFunctions), "CVodeRootInit");
   Check(CVodeSetNoInactiveRootWarn(cvode), "CVodeSetNoInactiveRootWarn");
   Check(CVodeSetStopTime(cvode, end), "CVodeSetStopTime");
   Check(CVodeSetDeltaGammaMaxLSetup(cvode, kDeltaGammaMaxLSetup), "CVodeSetDeltaGammaMaxLSetup");
@@ -207,11 +253,13 @@ RunResult Integration::Run(const RunOptions& options, long samples,
   double t = 0;
   long next_sample = 0;
   const long last_sample = samples - 1;
-  // Samples up to `until`, their states from `state_at`.
+  // Samples up to `until`, their states from `state_at`. Between the accepted points, where a
+  // mass runs down to nothing, the interpolation may dip below zero.
   auto sample_until = [&](double until, const auto& state_at) {
     for (; next_sample <= last_sample && next_sample * dt <= until; ++next_sample) {
       const double at = std::min(next_sample * dt, end_);
       state_at(at, Data(sample_));
+      KeepSigns(Data(sample_));
       plant_.Evaluate(at, Data(sample_));
       sample(plant_.Row());
     }
@@ -227,15 +275,28 @@ RunResult Integration::Run(const RunOptions& options, long samples,
   sample_until(t, interpolated);
   std::vector<double> slope(n_), crossed(n_);
   while (t < end_) {
-    const int flag = CVode(cvode_.get(), end_, y_.get(), &t, CV_ONE_STEP);
+    // The solver sizes its first step after a (re)start from the distance to `tout`: a fixed
+    // one, so that no step depends on the run's length.
+    const int flag = CVode(cvode_.get(), t + kMaxStep, y_.get(), &t, CV_ONE_STEP);
+    // Where a mass runs down to nothing within a step, the higher orders' corrections may keep
+    // overshooting below zero however the step shrinks: the solver starts again from the last
+    // accepted point at the first order, whose steps keep a decaying mass positive.
+    if (flag == CV_CONSTR_FAIL && t > constraint_restart_) {
+      constraint_restart_ = t;
+      Restart(t);
+      continue;
+    }
     if (flag < 0) throw std::runtime_error(Failure(flag, t));
     plant_.ForgetNotFinite();  // what the step's rejected attempts met
     ++result_.statistics.steps;
     sample_until(t, interpolated);
+    bool crossed_limit = false;
     if (flag == CV_ROOT_RETURN && options.commits) {
-      int found[2] = {0, 0};
-      Check(CVodeGetRootInfo(cvode_.get(), found), "CVodeGetRootInfo");
-      const int root = found[kTimerRoot] != 0 ? kTimerRoot : kMeasurementRoot;
+      const int root = FoundRoot();
+      if (const int tank = watcher_.RunsEmpty(root); tank >= 0)
+        throw std::runtime_error(Where(t) + ": " + kTanks[tank] +
+                                 " runs empty, its pump stopping only below V_Min = " +
+                                 Number(*plant_.Tanks()[tank].v_min) + " m3");
       double step = 0;
       if (watcher_.Crossing(root, t, y, slope.data(), crossed.data(), step)) {
         const double from = t;
@@ -244,11 +305,12 @@ RunResult Integration::Run(const RunOptions& options, long samples,
         });
         std::copy(crossed.begin(), crossed.end(), y);
         t = from + step;
-      } else if (root == kMeasurementRoot) {
-        watcher_.NarrowMargin();
+        crossed_limit = true;
+      } else if (root != kTimerRoot) {
+        watcher_.NarrowMargin(root);
       }
     }
-    if (commit(t)) Restart(t);
+    if (commit(t) || crossed_limit) Restart(t);
     if (t < end_) StopNext(t);
   }
   result_.water.entered = y[plant_.WaterEntered()];
@@ -257,6 +319,26 @@ RunResult Integration::Run(const RunOptions& options, long samples,
   result_.statistics.evaluations = plant_.Evaluations();
   result_.statistics.jacobians = jacobian_->Computed();
   return result_;
+}
+
+// Puts a mass that lies on the wrong side of its constraint where the solver's own correction
+// of a step would: a mass that may vanish at zero, one that may not at a fifth of its
+// absolute tolerance. Only states that the solver interpolated or that the explicit crossing
+// made need it, and only by roundings or within the tolerance.
+void Integration::KeepSigns(double* y) const {
+  for (int i = 0; i < n_; ++i) {
+    if (constraint_[i] == kNotNegative && y[i] < 0) y[i] = 0;
+    if (constraint_[i] == kPositive && !(y[i] > 0)) y[i] = 0.2 * absolute_tolerance_[i];
+  }
+}
+
+// The first root function the solver found to vanish.
+int Integration::FoundRoot() {
+  std::array<int, kRoots> found = {};
+  Check(CVodeGetRootInfo(cvode_.get(), found.data()), "CVodeGetRootInfo");
+  for (int root = 0; root < kRoots; ++root)
+    if (found[root] != 0) return root;
+  return kTimerRoot;  // not reached: the solver returned at a root
 }
 
 // What a user can act on: where the solver failed, and the first value that is not finite,
@@ -271,21 +353,29 @@ std::string Integration::Failure(int flag, double t) {
     what = ": " + plant_.Describe(*here);
   else if (tried)
     what = ": " + plant_.Describe(*tried) + " at a point the solver tried";
+  return Where(t) + what + " (" + solver::FlagName(flag) + ")";
+}
+
+std::string Integration::Where(double t) const {
   char where[80];
   std::snprintf(where, sizeof where, "the solver failed at t = %.6g d in phase %g", t,
                 plant_.PhaseInForce());
-  return where + what + " (" + solver::FlagName(flag) + ")";
+  return where;
 }
 
 // Sets the root functions for the phase in force, at time t with the plant evaluated at the
 // point.
 void Integration::Watch(double t) {
-  std::array<int, 2> directions = watcher_.Watch(t);
+  std::array<int, kRoots> directions = watcher_.Watch(t);
   Check(CVodeSetRootDirection(cvode_.get(), directions.data()), "CVodeSetRootDirection");
 }
 
-// The phase has moved: the right-hand side jumps here, so the solver starts anew.
+// The phase or a pump's regime has moved, so the right-hand side jumps here, or the solver
+// could not keep the masses' signs: it starts anew.
 void Integration::Restart(double t) {
+  // The explicit crossing and the root's interpolation may have taken a mass a rounding
+  // below zero, which the solver's constraints refuse at a start.
+  KeepSigns(Data(y_));
   Check(CVodeReInit(cvode_.get(), t, y_.get()), "CVodeReInit");
   Watch(t);
   jacobian_->Restarted();
@@ -307,7 +397,7 @@ int Integration::RightHandSide(sunrealtype t, N_Vector y, N_Vector dy, void* sel
 }
 
 int Integration::RootFunctions(sunrealtype t, N_Vector y, sunrealtype* g, void* self) {
-  static_cast<Integration*>(self)->watcher_.Roots(t, N_VGetArrayPointer(y), g);
+  static_cast<Integration*>(self)->watcher_.RootFunctions(t, N_VGetArrayPointer(y), g);
   return 0;
 }
 

@@ -2,7 +2,8 @@
 // with Newton iterations on a sparse linear system) integrates the plant's 90 states; the
 // right-hand side is one evaluation of the plant's equations. After every accepted step the
 // host commits the time and the scheduler's phase, so that the scheduler's previous values
-// move; a change of phase is located by root functions and restarts the solver.
+// move; a change of phase, and a tank's pump switching at a volume limit, is located by root
+// functions and restarts the solver.
 #pragma once
 
 #include <functional>
@@ -58,7 +59,7 @@ struct RunStatistics {
   long steps = 0;
   long evaluations = 0;  // of the plant's equations, for every purpose
   long jacobians = 0;
-  long restarts = 0;  // after a change of phase
+  long restarts = 0;  // after a change of phase or of a pump's regime, or a failed constraint
 };
 
 struct RunResult {
@@ -74,7 +75,8 @@ double CpuSeconds();
 
 class Simulation {
  public:
-  // One row: the values of Columns() at a sample time.
+  // One row: the values of Columns() at a sample time. While the sampler runs, the plant's
+  // value slots hold the sample's point, for anything else a caller wants to read there.
   using Sampler = std::function<void(std::span<const double> row)>;
 
   // Applies the scenario to the plant of `root`, a tree as the plug-in has just built it.

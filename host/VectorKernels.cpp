@@ -53,6 +53,32 @@ double WrmsNorm(N_Vector x, N_Vector w) {
   return std::sqrt(sum / static_cast<double>(n));
 }
 
+// z = x y, elementwise
+void Prod(N_Vector x, N_Vector y, N_Vector z) {
+  const double* xd = Data(x);
+  const double* yd = Data(y);
+  double* zd = Data(z);
+  for (sunindextype i = 0, n = Length(z); i < n; ++i) zd[i] = xd[i] * yd[i];
+}
+
+// Marks in m where x breaks its constraint in c (+-1: x * c >= 0, +-2: x * c > 0, 0: none);
+// whether it breaks none. Run after every step of a solver with constraints.
+sunbooleantype ConstrMask(N_Vector c, N_Vector x, N_Vector m) {
+  const double* cd = Data(c);
+  const double* xd = Data(x);
+  double* md = Data(m);
+  bool kept = true;
+  for (sunindextype i = 0, n = Length(x); i < n; ++i) {
+    const double signed_value = xd[i] * cd[i];
+    const double strength = std::fabs(cd[i]);
+    const bool broken =
+        (strength > 1.5 && signed_value <= 0) || (strength > 0.5 && signed_value < 0);
+    md[i] = broken ? 1 : 0;
+    kept = kept && !broken;
+  }
+  return kept ? SUNTRUE : SUNFALSE;
+}
+
 }  // namespace
 
 void UseVectorKernels(N_Vector vector) {
@@ -63,6 +89,8 @@ void UseVectorKernels(N_Vector vector) {
   ops->nvabs = &Abs;
   ops->nvinv = &Inv;
   ops->nvwrmsnorm = &WrmsNorm;
+  ops->nvprod = &Prod;
+  ops->nvconstrmask = &ConstrMask;
 }
 
 }  // namespace verdane::host

@@ -92,10 +92,10 @@ TEST(RunFailureTest, TheSolversFailureSaysWhereAndOnWhichValue) {
         {".Plant.ASU.M(X_PP)", 0, 0},
         {".Plant.ASU.M(X_TSS)", 0, 0}},
        {"the solver failed at t = 0 d in phase 0: .Plant.ASU.", "'s derivative is not finite"}},
-      // ASU_4's pump empties it into negative volumes in the first phase, some minutes on.
+      // ASU_4's pump would empty it into negative volumes in the first phase, some minutes on.
       {"a tank pumped empty",
        {{".Plant.ASU_4.V_Min", 0, 0}},
-       {" in phase 0: .Plant.", "not finite"}},
+       {" in phase 0: .Plant.ASU_4 runs empty, its pump stopping only below V_Min = 0 m3"}},
   };
   const double dt = 1;  // min
   for (const Case& failing : cases) {

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "host/Messages.h"
 #include "host/Plugin.h"
 #include "host/Scenario.h"
 #include "host/Simulation.h"
+#include "host/Tree.h"
 
 namespace verdane::host {
 namespace {
@@ -22,22 +24,71 @@ struct Recorded {
   RunResult result;
 };
 
+// Reads the plant's own values at every sample, which the plant's slots hold while the
+// sampler runs.
+class Probe {
+ public:
+  virtual ~Probe() = default;
+  virtual void Start(ZVQEModelClass& root) = 0;
+  virtual void Sample(double t) = 0;
+};
+
 // A run of the default scenario on a freshly built plant.
-Recorded Simulate(const RunOptions& options) {
+Recorded Simulate(const RunOptions& options, Probe* probe = nullptr) {
   Plugin plugin(VERDANE_PLUGIN_FILE);
   MessageLog::Get().Clear();
   plugin.Create(&MessageLog::Receive);
   Recorded run;
   {
     Simulation simulation(*plugin.Root(), Scenario::Read(VERDANE_DEFAULT_SCENARIO));
+    if (probe != nullptr) probe->Start(*plugin.Root());
     run.columns = simulation.Columns();
     run.result = simulation.Run(options, [&](std::span<const double> row) {
       run.rows.emplace_back(row.begin(), row.end());
+      if (probe != nullptr) probe->Sample(row[0]);
     });
   }
   plugin.Delete();
   return run;
 }
+
+// The lowest and the highest value that each of the tanks' masses (their states) and each of
+// their measurements (their outputs) took over a run's samples. (The loop breakers' fluxes
+// and the flux ports carry the sign of their flow, which a controller's flow can turn.)
+class Extremes : public Probe {
+ public:
+  struct Extreme {
+    std::string name;
+    const double* slot;  // while the plant stands
+    bool state;
+    double lower_bound, upper_bound;  // as declared
+    double lowest = HUGE_VAL, highest = -HUGE_VAL;
+    double lowest_at = 0, highest_at = 0;
+  };
+
+  void Start(ZVQEModelClass& root) override {
+    ForEachQuantity(&root, [&](ZVQEQuantityClass& q, const char* kind, int) {
+      const std::string name = FullName(&q);
+      const bool state = std::string(kind) == "der";
+      for (const std::string tank : kTanks)
+        if (name.rfind(tank + ".", 0) == 0 &&
+            name.find('.', tank.size() + 1) == std::string::npos &&
+            (state || std::string(kind) == "output"))
+          watched_.push_back({name, q.value_link, state, q.lower_bound, q.upper_bound});
+    });
+  }
+  void Sample(double t) override {
+    for (Extreme& e : watched_) {
+      const double value = *e.slot;
+      if (value < e.lowest) e.lowest = value, e.lowest_at = t;
+      if (value > e.highest) e.highest = value, e.highest_at = t;
+    }
+  }
+  const std::vector<Extreme>& Watched() const { return watched_; }
+
+ private:
+  std::vector<Extreme> watched_;
+};
 
 RunOptions Days(double days, double dt_minutes = 5, bool commits = true) {
   RunOptions options;
@@ -77,6 +128,28 @@ void ExpectASoundRun(const Recorded& run, int cycles) {
   EXPECT_EQ(MessageLog::Get().Errors(), 0);
 }
 
+// No mass goes below zero, nor does a measurement declared non-negative: the exact solution
+// never does, since every conversion rate and outflow vanishes with its substrate. The host
+// keeps them so at the solver's steps and at the samples it interpolates between them.
+void ExpectNothingBelowZero(const Extremes& extremes) {
+  int watched = 0;
+  for (const Extremes::Extreme& e : extremes.Watched()) {
+    if (!e.state && e.lower_bound != 0) continue;
+    ++watched;
+    EXPECT_GE(e.lowest, 0) << e.name << " at t = " << e.lowest_at << " d";
+  }
+  EXPECT_GE(watched, 3 * (18 + 10));  // every mass, and ten measurements or more per tank
+}
+
+// No output of any model leaves the bounds its declaration gives.
+void ExpectEveryOutputWithinItsBounds(const Extremes& extremes) {
+  for (const Extremes::Extreme& e : extremes.Watched()) {
+    if (e.state) continue;
+    EXPECT_GE(e.lowest, e.lower_bound) << e.name << " at t = " << e.lowest_at << " d";
+    EXPECT_LE(e.highest, e.upper_bound) << e.name << " at t = " << e.highest_at << " d";
+  }
+}
+
 TEST(SimulateTest, DefaultScenarioCyclesThroughEveryPhaseAndKeepsItsWater) {
   const Recorded run = Simulate(Days(1));
   ASSERT_EQ(run.rows.size(), 24u * 12 + 1);  // every 5 minutes, both ends included
@@ -86,7 +159,8 @@ TEST(SimulateTest, DefaultScenarioCyclesThroughEveryPhaseAndKeepsItsWater) {
 // A year of the cycle, sampled hourly. After some hundred days the wastage often ends on the
 // sludge mass, which approaches its set point slowly, before the wastage's 20 minutes are up.
 TEST(SimulateTest, DefaultScenarioRunsAYear) {
-  const Recorded run = Simulate(Days(365, 60));
+  Extremes extremes;
+  const Recorded run = Simulate(Days(365, 60), &extremes);
   ASSERT_EQ(run.rows.size(), 365u * 24 + 1);
   ExpectASoundRun(run, 3 * 365);  // a cycle lasts about 6.6 hours
   const auto& phases = run.result.phases;
@@ -95,6 +169,126 @@ TEST(SimulateTest, DefaultScenarioRunsAYear) {
     if (phases[i].phase == 3 && (phases[i + 1].t - phases[i].t) * 24 * 60 < 19.9)
       ++wastage_ended_on_sludge;
   EXPECT_GT(wastage_ended_on_sludge, 100);
+  ExpectNothingBelowZero(extremes);
+  ExpectEveryOutputWithinItsBounds(extremes);
+}
+
+TEST(SimulateTest, ThirtyDaysKeepEveryMassAndEveryNonNegativeOutputAtOrAboveZero) {
+  // A month of cycles under AddressSanitizer would take minutes: a few days show it there.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr double kDays = 3;
+#else
+  constexpr double kDays = 30;
+#endif
+  Extremes extremes;
+  const Recorded run = Simulate(Days(kDays), &extremes);
+  ExpectASoundRun(run, static_cast<int>(3 * kDays));
+  ExpectNothingBelowZero(extremes);
+}
+
+// A table of numbers under a header of names, as the reference integration writes it.
+struct Table {
+  std::vector<std::string> columns;
+  std::vector<std::vector<double>> rows;
+};
+
+Table ReadTable(const std::string& path) {
+  std::ifstream file(path);
+  EXPECT_TRUE(file.good()) << "cannot read " << path;
+  Table table;
+  std::string line;
+  auto fields = [](const std::string& text) {
+    std::vector<std::string> split;
+    std::stringstream stream(text);
+    for (std::string field; std::getline(stream, field, ',');) split.push_back(field);
+    return split;
+  };
+  if (std::getline(file, line)) table.columns = fields(line);
+  while (std::getline(file, line)) {
+    std::vector<double> row;
+    for (const std::string& field : fields(line)) row.push_back(std::stod(field));
+    table.rows.push_back(row);
+  }
+  return table;
+}
+
+// The values of some of the plant's quantities at every sample, by full name.
+class Values : public Probe {
+ public:
+  explicit Values(std::vector<std::string> names) : names_(std::move(names)) {}
+  void Start(ZVQEModelClass& root) override {
+    const auto quantities = QuantitiesByName(&root);
+    for (const std::string& name : names_) slots_.push_back(quantities.at(name)->value_link);
+  }
+  void Sample(double) override {
+    rows_.emplace_back();
+    for (const double* slot : slots_) rows_.back().push_back(*slot);
+  }
+  const std::vector<std::vector<double>>& Rows() const { return rows_; }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<const double*> slots_;
+  std::vector<std::vector<double>> rows_;
+};
+
+// The first half day of the default scenario against an integration that owes nothing to the
+// host's handling of phases and pump limits (tests/host/reference/MakeReference.cpp, at a
+// five-hundredfold tighter tolerance, every change of regime located by bisection): the same
+// phase in every row and at every change of phase, the volumes within 0.05 m3, the main
+// reactor's dissolved components within 0.05 g/m3, and its particulates, of up to some
+// thousand g/m3, within 0.05 g/m3 or a thousandth.
+TEST(SimulateTest, TheFirstHalfDayAgreesWithTheReferenceIntegration) {
+  const Table reference = ReadTable(VERDANE_REFERENCE ".csv");
+  const Table reference_phases = ReadTable(VERDANE_REFERENCE "-phases.csv");
+  ASSERT_EQ(reference.rows.size(), 12u * 12 + 1);
+  ASSERT_GE(reference.columns.size(), 6u);
+  // The reference's columns: time, phase, the tanks' volumes, then the main reactor's
+  // concentrations.
+  const std::vector<std::string> concentrations(reference.columns.begin() + 5,
+                                                reference.columns.end());
+  Values values(concentrations);
+  const Recorded run = Simulate(Days(0.5), &values);
+  ASSERT_EQ(run.rows.size(), reference.rows.size());
+  for (std::size_t i = 0; i < run.rows.size(); ++i) {
+    const std::vector<double>& row = run.rows[i];
+    const std::vector<double>& expected = reference.rows[i];
+    const double minute = std::round(row[0] * 24 * 60);
+    ASSERT_NEAR(row[0], expected[0], 1e-9);
+    EXPECT_EQ(row[1], expected[1]) << "phase at minute " << minute;
+    for (int tank = 2; tank <= 4; ++tank)
+      EXPECT_NEAR(row[tank], expected[tank], 0.05) << run.columns[tank] << " at minute " << minute;
+    for (std::size_t c = 0; c < concentrations.size(); ++c) {
+      const double want = expected[5 + c];
+      const bool particulate = concentrations[c].find("(X_") != std::string::npos;
+      const double within = particulate ? std::max(0.05, 1e-3 * want) : 0.05;
+      EXPECT_NEAR(values.Rows()[i][c], want, within)
+          << concentrations[c] << " at minute " << minute;
+    }
+  }
+  const auto& phases = run.result.phases;
+  ASSERT_EQ(phases.size(), reference_phases.rows.size());
+  for (std::size_t i = 0; i < phases.size(); ++i) {
+    EXPECT_EQ(phases[i].phase, reference_phases.rows[i][1]);
+    EXPECT_NEAR(phases[i].t, reference_phases.rows[i][0], 1.0 / (24 * 3600))  // a second
+        << "the change to phase " << phases[i].phase;
+  }
+}
+
+// What a run has computed up to a time does not depend on how long it goes on.
+TEST(SimulateTest, AValueAtAGivenTimeDoesNotDependOnTheRunsLength) {
+  const Recorded half_day = Simulate(Days(0.5));
+  const Recorded two_days = Simulate(Days(2));
+  ASSERT_LT(half_day.rows.size(), two_days.rows.size());
+  for (std::size_t i = 0; i < half_day.rows.size(); ++i) {
+    ASSERT_EQ(half_day.rows[i][0], two_days.rows[i][0]);
+    EXPECT_EQ(half_day.rows[i][1], two_days.rows[i][1]) << "phase at t = " << half_day.rows[i][0];
+    for (std::size_t c = 2; c < half_day.rows[i].size(); ++c) {
+      if (c > 4 && !half_day.columns[c].starts_with(".Plant.ASU")) continue;
+      EXPECT_NEAR(half_day.rows[i][c], two_days.rows[i][c], 0.02)
+          << half_day.columns[c] << " at t = " << half_day.rows[i][0];
+    }
+  }
 }
 
 TEST(SimulateTest, WithoutTheHostsCommitsTheSchedulerNeverLeavesPhaseOne) {

@@ -162,6 +162,20 @@ TEST(VectorKernelsTest, GiveTheLibrarysResultsToTheBit) {
   operations.push_back({"inv", [](N_Vector* v) { N_VInv(v[0], v[2]); }});
   operations.push_back(
       {"wrms norm", [](N_Vector* v) { NV_Ith_S(v[2], 0) = N_VWrmsNorm(v[0], v[1]); }});
+  operations.push_back({"prod", [](N_Vector* v) { N_VProd(v[0], v[1], v[2]); }});
+  operations.push_back({"prod in place", [](N_Vector* v) { N_VProd(v[0], v[1], v[0]); }});
+  // Constraints of every kind (x <= 0, x < 0, none, x >= 0, x > 0), some x on the edge; and
+  // constraints that x keeps. Whether they are kept goes to c[0].
+  for (const bool kept : {false, true})
+    operations.push_back({kept ? "constraints kept" : "constraints broken", [=](N_Vector* v) {
+                            for (int i = 0; i < Operands::kLength; ++i) {
+                              NV_Ith_S(v[1], i) = kept ? i % 2 : i % 5 - 2;
+                              if (kept) NV_Ith_S(v[0], i) = std::fabs(NV_Ith_S(v[0], i));
+                              if (i % 7 == 0) NV_Ith_S(v[0], i) = 0;
+                            }
+                            const sunbooleantype result = N_VConstrMask(v[1], v[0], v[2]);
+                            NV_Ith_S(v[1], 0) = result == SUNTRUE ? 1 : 0;
+                          }});
   for (const auto& [name, operation] : operations) {
     SCOPED_TRACE(name);
     Operands library(sundials.context, false), kernels(sundials.context, true);

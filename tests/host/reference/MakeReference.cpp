@@ -1,0 +1,343 @@
+// An integration of the plug-in's plant that owes nothing to the stand-in host's phase
+// handling, for the host's results to be held against. It loads the plug-in and applies a
+// scenario as the host does, then integrates with the BDF method at a tight tolerance on a
+// dense Jacobian, commits the scheduler's previous values after every accepted step, and
+// restarts at every change of regime, located by bisection on the solver's interpolation.
+//
+// A regime is what the plant's equations decide by comparison rather than by formula: the
+// scheduler's phase, each tank's pump (below V_Min it passes no more than the inflow, up to
+// V_Max the request, from V_Max on no less than the inflow) and each splitter's share (the
+// request, or all of the inflow when that is less). No root function and no margin: a step
+// that ends in another regime than it began in is searched for the point where the regime
+// changed, and the integration starts anew there.
+//
+// Usage: make_reference PLUGIN SCENARIO DAYS PREFIX, which writes a sample every 5 minutes to
+// PREFIX.csv and every change of phase to PREFIX-phases.csv. The committed reference of the
+// default scenario is remade, from the source tree's root after building the x64 preset, by
+//   build/x64/tests/host/make_reference build/x64/Verdane.pqx host/scenarios/default.scenario 0.5
+//   tests/host/reference/default-half-day
+#include <cvode/cvode.h>
+#include <nvector/nvector_serial.h>
+#include <sunlinsol/sunlinsol_dense.h>
+#include <sunmatrix/sunmatrix_dense.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/Plugin.h"
+#include "host/Scenario.h"
+#include "host/Tree.h"
+#include "zvqe/ZVQEDAEModel.h"
+
+namespace {
+
+using verdane::host::FullName;
+
+constexpr double kRelativeTolerance = 1e-8;
+// Absolute tolerance per state: this fraction of the largest initial mass of its component in
+// any tank, 1 g at least; a loop breaker's flux that mass per time constant.
+constexpr double kAbsoluteFraction = 1e-10;
+// A change of regime is located to within this time (d), some 10 microseconds.
+constexpr double kLocated = 1e-10;
+// More restarts at one point than this is chattering between regimes: the reference fails.
+constexpr int kMostRestartsInPlace = 20;
+constexpr double kSampleMinutes = 5;
+
+const char* const kTanks[] = {".Plant.ASU", ".Plant.ASU_4", ".Plant.ASU_6"};
+const char* const kLoopBreakers[] = {".Plant.Loop_2", ".Plant.Loop_5"};
+constexpr const char* kScheduler = ".Plant.Control_1.";
+constexpr int kComponents = 18;
+
+void Check(int flag, const char* call) {
+  if (flag < 0) throw std::runtime_error(std::string(call) + " failed");
+}
+
+void ZVQE_CALLBACK Quiet(int, const char*, const char*, const char*, int, char*) {}
+
+class Reference {
+ public:
+  explicit Reference(ZVQEModelClass& root)
+      : plant_(static_cast<ZVQEDAEModelClass&>(*root.sub_models[0])),
+        quantities_(verdane::host::QuantitiesByName(&root)) {
+    n_ = plant_.no_der_state_var_values;
+    time_ = Find(".Plant.t");
+    id_ = Find(std::string(kScheduler) + "ID");
+    prev_time_ = Find(std::string(kScheduler) + "Prev_time");
+    for (const std::string tank : kTanks) {
+      const std::string pump = tank + ".cntrl_Control_1_Q_Pump";
+      tanks_.push_back(
+          {Slot(tank + ".V"), Slot(tank + ".V_Min"), Slot(tank + ".V_Max"), Slot(tank + ".Q_In"),
+           Slot(pump),
+           static_cast<int>(Find(tank + ".M(H2O)")->value_link - plant_.der_state_var_values)});
+    }
+    // The splitters: every model with a Q_Out2_Help, its request being its controlled input.
+    verdane::host::ForEachModel(&root, [&](ZVQEModelClass& model) {
+      const std::string name = FullName(&model);
+      if (quantities_.count(name + ".Q_Out2_Help") == 0) return;
+      for (int i = 0; i < model.no_input_vars; ++i) {
+        const std::string input = FullName(model.input_vars[i]);
+        if (input.find(".cntrl_") != std::string::npos)
+          splitters_.push_back({Slot(name + ".Q_In"), Slot(input)});
+      }
+    });
+    columns_ = {".Plant.t", std::string(kScheduler) + "ID"};
+    for (const std::string tank : kTanks) columns_.push_back(tank + ".V");
+    for (const char* component :
+         {"S_I", "S_S", "S_N2", "S_NH", "S_NO", "S_O", "S_PO", "S_ALK", "X_I", "X_S", "X_A", "X_H",
+          "X_PAO", "X_PHA", "X_STO", "X_PP", "X_TSS"})
+      columns_.push_back(std::string(".Plant.ASU.C(") + component + ")");
+  }
+
+  ~Reference() {
+    if (cvode_ != nullptr) CVodeFree(&cvode_);
+    if (solver_ != nullptr) SUNLinSolFree(solver_);
+    if (matrix_ != nullptr) SUNMatDestroy(matrix_);
+    if (y_ != nullptr) N_VDestroy(y_);
+    if (sample_ != nullptr) N_VDestroy(sample_);
+    if (context_ != nullptr) SUNContext_Free(&context_);
+  }
+
+  void Run(double days, double dt_minutes, std::FILE* samples, std::FILE* phases) {
+    Start(days);
+    const double dt = dt_minutes / (24 * 60);
+    const long last_sample = std::lround(days / dt);
+    long next_sample = 0;
+    std::fprintf(samples, "%s", columns_[0].c_str());
+    for (std::size_t i = 1; i < columns_.size(); ++i)
+      std::fprintf(samples, ",%s", columns_[i].c_str());
+    std::fprintf(samples, "\n");
+    std::fprintf(phases, "t,phase\n");
+
+    double* y = N_VGetArrayPointer(y_);
+    double t = 0;
+    Commit(t, y, phases);
+    std::vector<int> regime = Regime(t, y);
+    Sample(t, y, samples);
+    ++next_sample;
+    double restarted_at = 0;
+    int restarts_in_place = 0;
+    while (t < days) {
+      const double from = t;
+      Check(CVode(cvode_, days, y_, &t, CV_ONE_STEP), "CVode");
+      double until = t;
+      if (Regime(t, y) != regime) {
+        // The first point of the step in another regime, to within kLocated.
+        double low = from, high = t;
+        while (high - low > kLocated) {
+          const double middle = (low + high) / 2;
+          Check(CVodeGetDky(cvode_, middle, 0, sample_), "CVodeGetDky");
+          (Regime(middle, N_VGetArrayPointer(sample_)) == regime ? low : high) = middle;
+        }
+        until = high;
+      }
+      for (; next_sample <= last_sample && next_sample * dt <= until; ++next_sample) {
+        const double at = std::min(next_sample * dt, days);
+        Check(CVodeGetDky(cvode_, at, 0, sample_), "CVodeGetDky");
+        Sample(at, N_VGetArrayPointer(sample_), samples);
+      }
+      if (until != t) {
+        Check(CVodeGetDky(cvode_, until, 0, sample_), "CVodeGetDky");
+        N_VScale(1, sample_, y_);
+        t = until;
+      }
+      Commit(t, y, phases);
+      const std::vector<int> now = Regime(t, y);
+      if (now != regime || until != t) {
+        regime = now;
+        restarts_in_place = t == restarted_at ? restarts_in_place + 1 : 0;
+        if (restarts_in_place > kMostRestartsInPlace)
+          throw std::runtime_error("the regime chatters at t = " + std::to_string(t) + " d");
+        restarted_at = t;
+        Check(CVodeReInit(cvode_, t, y_), "CVodeReInit");
+      }
+    }
+  }
+
+ private:
+  struct Tank {
+    const double* volume;
+    const double* v_min;
+    const double* v_max;
+    const double* inflow;  // Q_In
+    const double* pump;    // the requested flow
+    int water;             // the index of its first state
+  };
+  struct Splitter {
+    const double* inflow;
+    const double* request;
+  };
+
+  ZVQEQuantityClass* Find(const std::string& name) const {
+    const auto found = quantities_.find(name);
+    if (found == quantities_.end()) throw std::runtime_error("the plant has no quantity " + name);
+    return found->second;
+  }
+  const double* Slot(const std::string& name) const { return Find(name)->value_link; }
+
+  void Evaluate(double t, const double* y) {
+    plant_.indep_var_values[0] = t;
+    std::copy(y, y + n_, plant_.der_state_var_values);
+    plant_.EvaluateEquations();
+  }
+
+  // The regime at (t, y) under the committed previous values.
+  std::vector<int> Regime(double t, const double* y) {
+    Evaluate(t, y);
+    std::vector<int> regime = {static_cast<int>(*id_->value_link)};
+    for (const Tank& tank : tanks_) {
+      if (*tank.volume<*tank.v_min&& * tank.pump> * tank.inflow)
+        regime.push_back(0);
+      else if (*tank.volume < *tank.v_max)
+        regime.push_back(1);
+      else
+        regime.push_back(*tank.inflow < *tank.pump ? 2 : 3);
+    }
+    for (const Splitter& splitter : splitters_)
+      regime.push_back(*splitter.request > *splitter.inflow ? 1 : 0);
+    return regime;
+  }
+
+  // Carries the time, the phase and the start of the period into their previous values, as
+  // often as the phase moves; writes each change of phase.
+  void Commit(double t, const double* y, std::FILE* phases) {
+    for (int pass = 0; pass < 8; ++pass) {
+      const double before = id_->previous_value;
+      Evaluate(t, y);
+      time_->SetValue(*time_->value_link);
+      id_->SetValue(*id_->value_link);
+      prev_time_->SetValue(*prev_time_->value_link);
+      if (pass == 0 && t == 0) std::fprintf(phases, "%.12g,%g\n", t, id_->previous_value);
+      if (id_->previous_value == before) break;
+      std::fprintf(phases, "%.12g,%g\n", t, id_->previous_value);
+    }
+  }
+
+  void Sample(double t, const double* y, std::FILE* samples) {
+    Evaluate(t, y);
+    std::fprintf(samples, "%.12g", t);
+    for (std::size_t i = 1; i < columns_.size(); ++i)
+      std::fprintf(samples, ",%.10g", *Slot(columns_[i]));
+    std::fprintf(samples, "\n");
+  }
+
+  static int RightHandSide(sunrealtype t, N_Vector y, N_Vector dy, void* self) {
+    Reference& reference = *static_cast<Reference*>(self);
+    reference.Evaluate(t, N_VGetArrayPointer(y));
+    double* out = N_VGetArrayPointer(dy);
+    std::copy(reference.plant_.derivatives, reference.plant_.derivatives + reference.n_, out);
+    for (int i = 0; i < reference.n_; ++i)
+      if (!std::isfinite(out[i])) return 1;
+    return 0;
+  }
+
+  void Start(double days) {
+    Check(SUNContext_Create(nullptr, &context_), "SUNContext_Create");
+    y_ = N_VNew_Serial(n_, context_);
+    sample_ = N_VClone(y_);
+    double* y = N_VGetArrayPointer(y_);
+    std::copy(plant_.initial_values, plant_.initial_values + n_, y);
+
+    N_Vector tolerances = N_VClone(y_);
+    double* tolerance = N_VGetArrayPointer(tolerances);
+    double scale[kComponents];
+    std::fill(scale, scale + kComponents, 1.0);
+    for (const Tank& tank : tanks_)
+      for (int c = 0; c < kComponents; ++c)
+        scale[c] = std::max(scale[c], std::fabs(y[tank.water + c]));
+    for (int i = 0; i < n_; ++i) tolerance[i] = kAbsoluteFraction * scale[i % kComponents];
+    for (const char* loop : kLoopBreakers) {
+      const int first =
+          static_cast<int>(Find(std::string(loop) + ".FluxPerComponent(H2O)")->value_link -
+                           plant_.der_state_var_values);
+      const double tau = *Slot(std::string(loop) + ".Tau");
+      for (int c = 0; c < kComponents; ++c) tolerance[first + c] /= tau;
+    }
+
+    cvode_ = CVodeCreate(CV_BDF, context_);
+    if (cvode_ == nullptr) throw std::runtime_error("CVodeCreate failed");
+    Check(CVodeInit(cvode_, &RightHandSide, 0, y_), "CVodeInit");
+    Check(CVodeSetUserData(cvode_, this), "CVodeSetUserData");
+    const int flag = CVodeSVtolerances(cvode_, kRelativeTolerance, tolerances);
+    N_VDestroy(tolerances);
+    Check(flag, "CVodeSVtolerances");
+    matrix_ = SUNDenseMatrix(n_, n_, context_);
+    solver_ = SUNLinSol_Dense(y_, matrix_, context_);
+    if (matrix_ == nullptr || solver_ == nullptr) throw std::runtime_error("no dense solver");
+    Check(CVodeSetLinearSolver(cvode_, solver_, matrix_), "CVodeSetLinearSolver");
+    Check(CVodeSetMaxNumSteps(cvode_, -1), "CVodeSetMaxNumSteps");
+    Check(CVodeSetMaxStep(cvode_, 1.0 / 24), "CVodeSetMaxStep");
+    Check(CVodeSetStopTime(cvode_, days), "CVodeSetStopTime");
+  }
+
+  ZVQEDAEModelClass& plant_;
+  const std::map<std::string, ZVQEQuantityClass*> quantities_;
+  int n_ = 0;
+  ZVQEQuantityClass* time_ = nullptr;
+  ZVQEQuantityClass* id_ = nullptr;
+  ZVQEQuantityClass* prev_time_ = nullptr;
+  std::vector<Tank> tanks_;
+  std::vector<Splitter> splitters_;
+  std::vector<std::string> columns_;
+
+  SUNContext context_ = nullptr;
+  void* cvode_ = nullptr;
+  N_Vector y_ = nullptr;
+  N_Vector sample_ = nullptr;
+  SUNMatrix matrix_ = nullptr;
+  SUNLinearSolver solver_ = nullptr;
+};
+
+std::FILE* OpenForWriting(const char* path) {
+  std::FILE* file = std::fopen(path, "w");
+  if (file == nullptr)
+    throw std::runtime_error(std::string("cannot create ") + path + ": " + std::strerror(errno));
+  return file;
+}
+
+void Close(std::FILE* file, const char* path) {
+  if (std::ferror(file) != 0 || std::fclose(file) != 0)
+    throw std::runtime_error(std::string("cannot write ") + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: make_reference PLUGIN SCENARIO DAYS PREFIX\n");
+    return 2;
+  }
+  try {
+    const double days = std::stod(argv[3]);
+    if (!(days > 0 && days <= 30)) throw std::invalid_argument("DAYS must lie in (0, 30]");
+    const std::string samples_path = std::string(argv[4]) + ".csv";
+    const std::string phases_path = std::string(argv[4]) + "-phases.csv";
+    verdane::host::Plugin plugin(argv[1]);
+    plugin.Create(&Quiet);
+    verdane::host::Apply(verdane::host::Scenario::Read(argv[2]), *plugin.Root());
+    std::fenv_t saved;
+    std::feholdexcept(&saved);  // the plant's equations rely on infinities without traps
+    std::FILE* samples = OpenForWriting(samples_path.c_str());
+    std::FILE* phases = OpenForWriting(phases_path.c_str());
+    {
+      Reference reference(*plugin.Root());
+      reference.Run(days, kSampleMinutes, samples, phases);
+    }
+    Close(samples, samples_path.c_str());
+    Close(phases, phases_path.c_str());
+    std::fesetenv(&saved);
+    plugin.Delete();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "make_reference: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
