@@ -32,11 +32,13 @@ void Check(int flag, const char* call) {
 
 // The library hands out a copy of the name that the caller frees.
 std::string FlagName(int flag) {
+  // The library's own table lacks some of its flags, which it names "NONE".
+  if (flag == CV_CONSTR_FAIL) return "CV_CONSTR_FAIL";
   char* copy = CVodeGetReturnFlagName(flag);
   if (copy == nullptr) return "CVODE flag " + std::to_string(flag);
   std::string name = copy;
   std::free(copy);
-  return name;
+  return name != "NONE" ? name : "CVODE flag " + std::to_string(flag);
 }
 
 }  // namespace verdane::host::solver

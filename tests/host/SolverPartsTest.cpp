@@ -1,5 +1,6 @@
 // The pieces the stand-in host's integrator is built from: the coloured sparse Jacobian, the
 // sparse linear solver and the vector kernels.
+#include <cvode/cvode.h>
 #include <gtest/gtest.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/LinearSolver.h"
+#include "host/SolverHandles.h"
 #include "host/SparseJacobian.h"
 #include "host/VectorKernels.h"
 
@@ -186,6 +188,16 @@ TEST(VectorKernelsTest, GiveTheLibrarysResultsToTheBit) {
         ASSERT_EQ(NV_Ith_S(library.vectors[v], i), NV_Ith_S(kernels.vectors[v], i))
             << "vector " << v << ", element " << i;
   }
+}
+
+// A failed run's message names the solver's flag; the library's table lacks some of them.
+TEST(SolverFlagTest, EveryFlagHasAName) {
+  const std::pair<int, const char*> cases[] = {
+      {CV_CONV_FAILURE, "CV_CONV_FAILURE"},
+      {CV_CONSTR_FAIL, "CV_CONSTR_FAIL"},
+      {-999, "CVODE flag -999"},
+  };
+  for (const auto& [flag, name] : cases) EXPECT_EQ(solver::FlagName(flag), name) << flag;
 }
 
 }  // namespace
