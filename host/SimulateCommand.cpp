@@ -53,11 +53,15 @@ void CheckLimits(const RunOptions& options) {
     throw UsageError("--days " + Number(options.days) +
                      " is too short: a run lasts at least a second (--days 1.16e-05)");
   const double rows = RowCount(options);
-  if (rows > static_cast<double>(kMaxSamples))
+  if (rows > static_cast<double>(kMaxSamples)) {
+    // Six digits: those of a huge count past them are the rounding that RowCount allows for.
+    char count[32];
+    std::snprintf(count, sizeof count, "%.6g", rows);
     throw UsageError("--days " + Number(options.days) + " with --dt " + Number(options.dt_minutes) +
-                     " would write " + Number(rows) + " rows: a run writes at most " +
+                     " would write " + count + " rows: a run writes at most " +
                      std::to_string(kMaxSamples) +
                      " (some 300 MB of CSV); raise --dt or shorten --days");
+  }
 }
 
 Arguments Parse(int argc, char** argv) {
