@@ -52,9 +52,10 @@ Recorded Simulate(const RunOptions& options, Probe* probe = nullptr) {
   return run;
 }
 
-// The lowest and the highest value that each of the tanks' masses (their states) and each of
-// their measurements (their outputs) took over a run's samples. (The loop breakers' fluxes
-// and the flux ports carry the sign of their flow, which a controller's flow can turn.)
+// The lowest and the highest value that each of the tanks' masses (their states), each of
+// their measurements and each of the plant's outputs took over a run's samples. (The loop
+// breakers' fluxes and the flux ports carry the sign of their flow, which a controller's flow
+// can turn.)
 class Extremes : public Probe {
  public:
   struct Extreme {
@@ -70,11 +71,14 @@ class Extremes : public Probe {
     ForEachQuantity(&root, [&](ZVQEQuantityClass& q, const char* kind, int) {
       const std::string name = FullName(&q);
       const bool state = std::string(kind) == "der";
-      for (const std::string tank : kTanks)
-        if (name.rfind(tank + ".", 0) == 0 &&
-            name.find('.', tank.size() + 1) == std::string::npos &&
-            (state || std::string(kind) == "output"))
-          watched_.push_back({name, q.value_link, state, q.lower_bound, q.upper_bound});
+      const bool output = std::string(kind) == "output";
+      auto of = [&](const std::string& model) {
+        return name.rfind(model + ".", 0) == 0 &&
+               name.find('.', model.size() + 1) == std::string::npos;
+      };
+      bool watched = output && of(".Plant");
+      for (const std::string tank : kTanks) watched = watched || (of(tank) && (state || output));
+      if (watched) watched_.push_back({name, q.value_link, state, q.lower_bound, q.upper_bound});
     });
   }
   void Sample(double t) override {
@@ -138,16 +142,22 @@ void ExpectNothingBelowZero(const Extremes& extremes) {
     ++watched;
     EXPECT_GE(e.lowest, 0) << e.name << " at t = " << e.lowest_at << " d";
   }
-  EXPECT_GE(watched, 3 * (18 + 10));  // every mass, and ten measurements or more per tank
+  // every mass, ten measurements or more per tank, and the effluent's concentrations
+  EXPECT_GE(watched, 3 * (18 + 10) + 18);
 }
 
-// No output of any model leaves the bounds its declaration gives.
+// No output of a tank or of the plant leaves the bounds its declaration gives: the plant's
+// include the effluent's concentrations, its fluxes over its flow, which turn absurd where the
+// flow falls below zero.
 void ExpectEveryOutputWithinItsBounds(const Extremes& extremes) {
+  int plant_outputs = 0;
   for (const Extremes::Extreme& e : extremes.Watched()) {
     if (e.state) continue;
+    if (e.name.rfind(".Plant.out_", 0) == 0) ++plant_outputs;
     EXPECT_GE(e.lowest, e.lower_bound) << e.name << " at t = " << e.lowest_at << " d";
     EXPECT_LE(e.highest, e.upper_bound) << e.name << " at t = " << e.highest_at << " d";
   }
+  EXPECT_EQ(plant_outputs, 5 * 18);  // five outflows of the plant, per component
 }
 
 TEST(SimulateTest, DefaultScenarioCyclesThroughEveryPhaseAndKeepsItsWater) {
