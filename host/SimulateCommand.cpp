@@ -54,8 +54,9 @@ void CheckLimits(const RunOptions& options) {
                      " is too short: a run lasts at least a second (--days 1.16e-05)");
   const double rows = RowCount(options);
   if (rows > static_cast<double>(kMaxSamples)) {
-    char count[32];  // to the row, or, where a tiny interval makes it absurd, three digits
-    std::snprintf(count, sizeof count, rows < 1e9 ? "%.0f" : "%.3g", rows);
+    // Six digits: those of a huge count past them are the rounding that RowCount allows for.
+    char count[32];
+    std::snprintf(count, sizeof count, "%.6g", rows);
     throw UsageError("--days " + Number(options.days) + " with --dt " + Number(options.dt_minutes) +
                      " would write " + count + " rows: a run writes at most " +
                      std::to_string(kMaxSamples) +

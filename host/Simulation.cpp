@@ -205,6 +205,12 @@ Integration::Integration(PlantSystem& plant, double end)
   // equations cannot do without (without biomass a tank divides zero by zero) above zero.
   // The water is left to the pump, which stops at V_Min: a tank pumped empty is the
   // scenario's fault, which the solver's failure names, not water to be made up.
+  // A loop breaker's fluxes follow its inflow, a tank's outflow, which is never negative;
+  // when the outflow stops they decay exponentially towards zero. Unconstrained, the solver's
+  // steps of many time constants undershoot it by up to its tolerance (some m3/d of water), and
+  // every concentration downstream, flux over flow, turns absurd. The solver's correction of
+  // such an undershoot to zero makes up at most the breaker's time constant times the flux's
+  // tolerance of water, which is the tolerance of a tank's water.
   {
     std::vector<double> without(y, y + n_), dy(n_);
     for (const PlantSystem::Tank& tank : plant_.Tanks())
@@ -215,6 +221,8 @@ Integration::Integration(PlantSystem& plant, double end)
         constraint_[i] = needed ? kPositive : kNotNegative;
       }
     plant_.ForgetNotFinite();  // what the probes met
+    for (const PlantSystem::LoopBreaker& loop : plant_.LoopBreakers())
+      std::fill_n(constraint_.begin() + loop.water, kComponents, kNotNegative);
   }
   {
     const solver::Vector constraints = solver::Clone(y_.get());
@@ -321,10 +329,10 @@ RunResult Integration::Run(const RunOptions& options, long samples,
   return result_;
 }
 
-// Puts a mass that lies on the wrong side of its constraint where the solver's own correction
-// of a step would: a mass that may vanish at zero, one that may not at a fifth of its
-// absolute tolerance. Only states that the solver interpolated or that the explicit crossing
-// made need it, and only by roundings or within the tolerance.
+// Puts a mass or a loop breaker's flux that lies on the wrong side of its constraint where the
+// solver's own correction of a step would: one that may vanish at zero, one that may not at a
+// fifth of its absolute tolerance. Only states that the solver interpolated or that the explicit
+// crossing made need it, and only by roundings or within the tolerance.
 void Integration::KeepSigns(double* y) const {
   for (int i = 0; i < n_; ++i) {
     if (constraint_[i] == kNotNegative && y[i] < 0) y[i] = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,8 @@ struct Recorded {
 class Probe {
  public:
   virtual ~Probe() = default;
-  virtual void Start(ZVQEModelClass& root) = 0;
+  // `columns` names the values of the run's rows.
+  virtual void Start(ZVQEModelClass& root, const std::vector<std::string>& columns) = 0;
   virtual void Sample(double t) = 0;
 };
 
@@ -41,8 +43,8 @@ Recorded Simulate(const RunOptions& options, Probe* probe = nullptr) {
   Recorded run;
   {
     Simulation simulation(*plugin.Root(), Scenario::Read(VERDANE_DEFAULT_SCENARIO));
-    if (probe != nullptr) probe->Start(*plugin.Root());
     run.columns = simulation.Columns();
+    if (probe != nullptr) probe->Start(*plugin.Root(), run.columns);
     run.result = simulation.Run(options, [&](std::span<const double> row) {
       run.rows.emplace_back(row.begin(), row.end());
       if (probe != nullptr) probe->Sample(row[0]);
@@ -52,9 +54,10 @@ Recorded Simulate(const RunOptions& options, Probe* probe = nullptr) {
   return run;
 }
 
-// The lowest and the highest value that each of the tanks' masses (their states) and each of
-// their measurements (their outputs) took over a run's samples. (The loop breakers' fluxes
-// and the flux ports carry the sign of their flow, which a controller's flow can turn.)
+// The lowest and the highest value that each of the tanks' masses (their states), each of
+// their measurements (their outputs) and each column of the run took over a run's samples.
+// (The loop breakers' fluxes and the flux ports carry the sign of their flow, which a
+// controller's flow can turn.)
 class Extremes : public Probe {
  public:
   struct Extreme {
@@ -66,15 +69,16 @@ class Extremes : public Probe {
     double lowest_at = 0, highest_at = 0;
   };
 
-  void Start(ZVQEModelClass& root) override {
+  void Start(ZVQEModelClass& root, const std::vector<std::string>& columns) override {
     ForEachQuantity(&root, [&](ZVQEQuantityClass& q, const char* kind, int) {
       const std::string name = FullName(&q);
       const bool state = std::string(kind) == "der";
+      bool watched = std::find(columns.begin(), columns.end(), name) != columns.end();
       for (const std::string tank : kTanks)
-        if (name.rfind(tank + ".", 0) == 0 &&
-            name.find('.', tank.size() + 1) == std::string::npos &&
-            (state || std::string(kind) == "output"))
-          watched_.push_back({name, q.value_link, state, q.lower_bound, q.upper_bound});
+        watched = watched || (name.rfind(tank + ".", 0) == 0 &&
+                              name.find('.', tank.size() + 1) == std::string::npos &&
+                              (state || std::string(kind) == "output"));
+      if (watched) watched_.push_back({name, q.value_link, state, q.lower_bound, q.upper_bound});
     });
   }
   void Sample(double t) override {
@@ -138,16 +142,22 @@ void ExpectNothingBelowZero(const Extremes& extremes) {
     ++watched;
     EXPECT_GE(e.lowest, 0) << e.name << " at t = " << e.lowest_at << " d";
   }
-  EXPECT_GE(watched, 3 * (18 + 10));  // every mass, and ten measurements or more per tank
+  // every mass, ten measurements or more per tank, and the effluent's concentrations
+  EXPECT_GE(watched, 3 * (18 + 10) + 18);
 }
 
-// No output of any model leaves the bounds its declaration gives.
-void ExpectEveryOutputWithinItsBounds(const Extremes& extremes) {
+// No output of a tank and no column of the run leaves the bounds its declaration gives. The
+// columns include the effluent's concentrations, its fluxes over its flow, which turn absurd
+// where the flow falls below zero.
+void ExpectEveryOutputWithinItsBounds(const Extremes& extremes, const Recorded& run) {
+  std::size_t columns = 0;
   for (const Extremes::Extreme& e : extremes.Watched()) {
     if (e.state) continue;
+    if (std::find(run.columns.begin(), run.columns.end(), e.name) != run.columns.end()) ++columns;
     EXPECT_GE(e.lowest, e.lower_bound) << e.name << " at t = " << e.lowest_at << " d";
     EXPECT_LE(e.highest, e.upper_bound) << e.name << " at t = " << e.highest_at << " d";
   }
+  EXPECT_EQ(columns, run.columns.size());
 }
 
 TEST(SimulateTest, DefaultScenarioCyclesThroughEveryPhaseAndKeepsItsWater) {
@@ -170,7 +180,7 @@ TEST(SimulateTest, DefaultScenarioRunsAYear) {
       ++wastage_ended_on_sludge;
   EXPECT_GT(wastage_ended_on_sludge, 100);
   ExpectNothingBelowZero(extremes);
-  ExpectEveryOutputWithinItsBounds(extremes);
+  ExpectEveryOutputWithinItsBounds(extremes, run);
 }
 
 TEST(SimulateTest, ThirtyDaysKeepEveryMassAndEveryNonNegativeOutputAtOrAboveZero) {
@@ -216,7 +226,7 @@ Table ReadTable(const std::string& path) {
 class Values : public Probe {
  public:
   explicit Values(std::vector<std::string> names) : names_(std::move(names)) {}
-  void Start(ZVQEModelClass& root) override {
+  void Start(ZVQEModelClass& root, const std::vector<std::string>&) override {
     const auto quantities = QuantitiesByName(&root);
     for (const std::string& name : names_) slots_.push_back(quantities.at(name)->value_link);
   }
