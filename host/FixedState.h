@@ -3,6 +3,8 @@
 // and the snapshot prints one pass on it, alike on every platform.
 #pragma once
 
+#include <array>
+
 #include "zvqe/ZVQEDAEModel.h"
 
 namespace verdane::host {
@@ -21,6 +23,21 @@ inline ZVQEDAEModelClass& SetFixedState(ZVQEModelClass& root) {
     for (int c = 1; c < 18; ++c) plant.input_var_values[18 * input + c] = concentrations[c] / 10;
   }
   return plant;
+}
+
+// One of the plant's value arrays, by the name of its field.
+struct ValueArray {
+  const char* name;
+  double* values;
+  int count;
+};
+
+// The arrays a pass of the plant's equations writes: every algebraic value, output and
+// derivative.
+inline std::array<ValueArray, 3> PassResults(ZVQEDAEModelClass& plant) {
+  return {{{"alg_state_var_values", plant.alg_state_var_values, plant.no_alg_state_var_values},
+           {"output_var_values", plant.output_var_values, plant.no_output_var_values},
+           {"derivatives", plant.derivatives, plant.no_der_state_var_values}}};
 }
 
 }  // namespace verdane::host

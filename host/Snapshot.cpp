@@ -166,17 +166,8 @@ void PrintDrawing(const GraphBase* drawing, std::FILE* out) {
 void PrintPass(ZVQEModelClass& root, std::FILE* out) {
   ZVQEDAEModelClass& plant = SetFixedState(root);
   plant.EvaluateEquations();
-  struct Array {
-    const char* name;
-    const double* values;
-    int count;
-  };
-  const Array arrays[] = {
-      {"alg_state_var_values", plant.alg_state_var_values, plant.no_alg_state_var_values},
-      {"output_var_values", plant.output_var_values, plant.no_output_var_values},
-      {"derivatives", plant.derivatives, plant.no_der_state_var_values}};
   Section(out, "pass", "array\tindex\tvalue");
-  for (const Array& array : arrays)
+  for (const ValueArray& array : PassResults(plant))
     for (int i = 0; array.values != nullptr && i < array.count; ++i)
       std::fprintf(out, "%s\t%d\t%s\n", array.name, i, Number(array.values[i]).c_str());
 }

@@ -132,12 +132,7 @@ void CheckThiscall(Plugin& plugin, Checks& checks) {
   using Evaluate = void(__thiscall*)(void* self);
   plugin.Create();
   ZVQEDAEModelClass& plant = verdane::host::SetFixedState(*plugin.Root());
-  const struct {
-    double* values;
-    int count;
-  } written[] = {{plant.alg_state_var_values, plant.no_alg_state_var_values},
-                 {plant.output_var_values, plant.no_output_var_values},
-                 {plant.derivatives, plant.no_der_state_var_values}};
+  const auto written = verdane::host::PassResults(plant);
   // The values one pass writes over NaN.
   auto pass = [&](auto evaluate) {
     for (const auto& array : written) std::fill_n(array.values, array.count, NAN);
