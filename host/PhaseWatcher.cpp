@@ -55,10 +55,11 @@ std::array<int, kRoots> PhaseWatcher::Watch(double t) {
   const Roots distance = Distances(t);
   // A quantity that starts within its margin, short of its limit, would never make its root
   // function rise through zero.
+  Roots margin = Margins();
   for (int root = kMeasurementRoot; root < kRoots; ++root)
-    while (distance[root] + Margins()[root] >= 0 && !Passed(root, distance[root]) &&
-           NarrowMargin(root)) {
-    }
+    while (distance[root] + margin[root] >= 0 && !Passed(root, distance[root]) &&
+           NarrowMargin(root))
+      margin = Margins();
   last_distance_.fill(-HUGE_VAL);
   return directions;
 }
