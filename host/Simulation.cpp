@@ -28,12 +28,8 @@ namespace {
 
 using solver::Check;
 
-// Solver settings. The tolerances are relative, and absolute per state: this fraction of the
-// state's scale (see Tolerances). At this relative tolerance the first half day of the default
-// scenario agrees with a reference integration at 1e-8 to some 0.02 m3 and 0.02 g/m3; at
-// 1e-4 the fast transients after a change of phase (the main reactor's substrate as the stock
-// tank fills it) were off by up to 0.2 g/m3.
-constexpr double kRelativeTolerance = 4e-5;
+// Solver settings. The tolerances are relative, and absolute per state: the relative
+// tolerance times the state's scale (see Scales).
 constexpr double kSmallestScale = 1;         // g, of a component over the whole plant
 constexpr double kSmallestTankScale = 1000;  // g, of a component in one tank
 constexpr double kMaxStep = 1.0 / 24;        // d
@@ -56,7 +52,7 @@ class MaskedFloatingPoint {
   std::fenv_t saved_;
 };
 
-// Per state: the relative tolerance times the state's scale. A tank's water: the largest
+// Per state, its scale: the relative tolerance times it is its absolute tolerance. A tank's water: the largest
 // initial water of any tank, since water moves between them. A tank's other components: the
 // tank's own initial mass of it, but no less than kSmallestTankScale; scaled by the plant's
 // largest instead, the stock tank's acetate let the main reactor's substrate go unchecked
@@ -66,24 +62,22 @@ class MaskedFloatingPoint {
 // PlantSystem::WaterHeld); so the flux is as accurate as the material it stands for. (Per day
 // instead, the solver followed the flux's decay after every change of phase over three more
 // orders of magnitude, with steps of seconds.)
-std::vector<double> Tolerances(const PlantSystem& plant, const double* y) {
+std::vector<double> Scales(const PlantSystem& plant, const double* y) {
   double scale[kComponents];
   std::fill(scale, scale + kComponents, kSmallestScale);
   for (const PlantSystem::Tank& tank : plant.Tanks())
     for (int c = 0; c < kComponents; ++c)
       scale[c] = std::max(scale[c], std::fabs(y[tank.water + c]));
-  std::vector<double> tolerances(plant.Size());
+  std::vector<double> scales(plant.Size());
   for (const PlantSystem::Tank& tank : plant.Tanks()) {
-    tolerances[tank.water] = kRelativeTolerance * scale[0];
+    scales[tank.water] = scale[0];
     for (int c = 1; c < kComponents; ++c)
-      tolerances[tank.water + c] =
-          kRelativeTolerance * std::max(kSmallestTankScale, std::fabs(y[tank.water + c]));
+      scales[tank.water + c] = std::max(kSmallestTankScale, std::fabs(y[tank.water + c]));
   }
   for (const PlantSystem::LoopBreaker& loop : plant.LoopBreakers())
-    for (int c = 0; c < kComponents; ++c)
-      tolerances[loop.water + c] = kRelativeTolerance * scale[c] / *loop.tau;
-  tolerances[plant.WaterEntered()] = tolerances[plant.WaterLeft()] = kRelativeTolerance * scale[0];
-  return tolerances;
+    for (int c = 0; c < kComponents; ++c) scales[loop.water + c] = scale[c] / *loop.tau;
+  scales[plant.WaterEntered()] = scales[plant.WaterLeft()] = scale[0];
+  return scales;
 }
 
 // The solver's errors come back as flags, which a failed run's message names; its warnings
@@ -118,7 +112,7 @@ long SampleCount(const RunOptions& options) {
 // accepted step and restarting at every change of phase.
 class Integration {
  public:
-  Integration(PlantSystem& plant, double end);
+  Integration(PlantSystem& plant, double end, double relative_tolerance);
   // Samples `samples` times, every `options.dt_minutes` from time 0 on.
   RunResult Run(const RunOptions& options, long samples, const Simulation::Sampler& sample);
 
@@ -140,6 +134,7 @@ class Integration {
   PlantSystem& plant_;
   const int n_;
   const double end_;
+  const double relative_tolerance_;
   PhaseWatcher watcher_;
   std::optional<PlantJacobian> jacobian_;
   std::vector<double> increments_;
@@ -161,8 +156,12 @@ class Integration {
 
 double* Data(const solver::Vector& vector) { return N_VGetArrayPointer(vector.get()); }
 
-Integration::Integration(PlantSystem& plant, double end)
-    : plant_(plant), n_(plant.Size()), end_(end), watcher_(plant, kRelativeTolerance) {
+Integration::Integration(PlantSystem& plant, double end, double relative_tolerance)
+    : plant_(plant),
+      n_(plant.Size()),
+      end_(end),
+      relative_tolerance_(relative_tolerance),
+      watcher_(plant, relative_tolerance) {
   context_ = solver::MakeContext();
   y_ = solver::MakeSerialVector(n_, context_.get());
   UseVectorKernels(y_.get());
@@ -171,11 +170,11 @@ Integration::Integration(PlantSystem& plant, double end)
   double* y = Data(y_);
   std::copy(plant_.InitialValues(), plant_.InitialValues() + plant_.States(), y);
   y[plant_.WaterEntered()] = y[plant_.WaterLeft()] = 0;
-  absolute_tolerance_ = Tolerances(plant_, y);
+  const std::vector<double> scale = Scales(plant_, y);
+  absolute_tolerance_.resize(n_);
+  for (int i = 0; i < n_; ++i) absolute_tolerance_[i] = relative_tolerance_ * scale[i];
   const std::vector<double>& tolerance = absolute_tolerance_;
   constraint_.assign(n_, kFree);
-  std::vector<double> scale(n_);
-  for (int i = 0; i < n_; ++i) scale[i] = tolerance[i] / kRelativeTolerance;
   jacobian_.emplace(plant_, y, scale.data());
   increments_.resize(n_);
   const SparseJacobian& pattern = jacobian_->Pattern();
@@ -188,7 +187,7 @@ Integration::Integration(PlantSystem& plant, double end)
   {
     const solver::Vector tolerances = solver::Clone(y_.get());
     std::copy(tolerance.begin(), tolerance.end(), Data(tolerances));
-    Check(CVodeSVtolerances(cvode, kRelativeTolerance, tolerances.get()), "CVodeSVtolerances");
+    Check(CVodeSVtolerances(cvode, relative_tolerance_, tolerances.get()), "CVodeSVtolerances");
   }
   // A sparse direct solver: the plant's Jacobian has a tenth of its entries.
   matrix_ = solver::Own<solver::Matrix>(
@@ -470,7 +469,7 @@ const std::vector<std::string>& Simulation::Columns() const { return plant_->Col
 RunResult Simulation::Run(const RunOptions& options, const Sampler& sample) {
   const long samples = SampleCount(options);
   const MaskedFloatingPoint masked;
-  Integration integration(*plant_, options.days);
+  Integration integration(*plant_, options.days, options.relative_tolerance);
   return integration.Run(options, samples, sample);
 }
 

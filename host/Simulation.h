@@ -26,9 +26,13 @@ inline constexpr const char* kKeyMeasurements[] = {
 // this bounds a run's output to some 300 MB; a year sampled every 5 minutes is 105,121 rows.
 inline constexpr long kMaxSamples = 200'000;
 
+// The solver's relative tolerance unless a run asks for another.
+inline constexpr double kDefaultRelativeTolerance = 4e-5;
+
 struct RunOptions {
   double days = 2;
   double dt_minutes = 5;  // the interval between two samples
+  double relative_tolerance = kDefaultRelativeTolerance;
   // The commits after each accepted step. Without them the scheduler never leaves its first
   // phases; off only to show that.
   bool commits = true;
