@@ -44,7 +44,7 @@ const PhaseWatcher::End* PhaseWatcher::Watched() const {
   return phase >= 0 ? &ends_[phase] : nullptr;
 }
 
-std::array<int, kRoots> PhaseWatcher::Watch(double t) {
+std::array<int, kRoots> PhaseWatcher::Watch(double t, const double* y) {
   std::array<int, kRoots> directions = {};
   if (const End* end = Watched()) {
     directions[kTimerRoot] = end->timer != nullptr ? +1 : 0;
@@ -52,12 +52,12 @@ std::array<int, kRoots> PhaseWatcher::Watch(double t) {
   }
   for (int root = kFirstPumpRoot; root < kRoots; ++root) directions[root] = +1;
   margin_width_.fill(1);
-  const Roots distance = Distances(t);
+  const Roots distance = Distances(t, y);
   // A quantity that starts within its margin, short of its limit, would never make its root
   // function rise through zero.
   Roots margin = Margins();
   for (int root = kMeasurementRoot; root < kRoots; ++root)
-    while (distance[root] + margin[root] >= 0 && !Passed(root, distance[root]) &&
+    while (distance[root] + margin[root] >= 0 && !Passed(root, t, y, distance) &&
            NarrowMargin(root))
       margin = Margins();
   last_distance_.fill(-HUGE_VAL);
@@ -70,13 +70,14 @@ bool PhaseWatcher::NarrowMargin(int root) {
   return true;
 }
 
-// How far past its limit each root's quantity is at time t, with the plant evaluated at the
-// point in question: the elapsed time of the period past the timer, the measurement past its
-// set point, each tank's volume below V_Min and past V_Max. The plant's equations switch
-// where a distance is positive (timers, the main reactor's volume, V_Min) or not negative
-// (the other set points, V_Max). An end the phase does not have, or a limit that is not
-// finite, is far off.
-Roots PhaseWatcher::Distances(double t) const {
+// How far past its limit each root's quantity is at (t, y): the elapsed time of the period
+// past the timer, the measurement past its set point, each tank's volume below V_Min and past
+// V_Max. The plant's equations switch where a distance is positive (timers, the main reactor's
+// volume, V_Min) or not negative (the other set points, V_Max). An end the phase does not have,
+// or a limit that is not finite, is far off. The quantities depend on the time and the states
+// alone, and the period's start on the commits.
+Roots PhaseWatcher::Distances(double t, const double* y) {
+  plant_.Measure(t, y);
   Roots distance;
   distance.fill(-HUGE_VAL);
   if (const End* end = Watched()) {
@@ -96,22 +97,20 @@ Roots PhaseWatcher::Distances(double t) const {
   return distance;
 }
 
-Roots PhaseWatcher::DistancesAt(double t, const double* y) {
-  plant_.Evaluate(t, y);
-  return Distances(t);
-}
-
 int PhaseWatcher::RunsEmpty(int root) const {
   if (root < kFirstPumpRoot || (root - kFirstPumpRoot) % 2 != 0) return -1;
   const int tank = (root - kFirstPumpRoot) / 2;
   return *plant_.Tanks()[tank].v_min > 0 ? -1 : tank;
 }
 
-// Whether a root's quantity at `distance` lies past its limit: for the phase's roots, whether
-// the last evaluation ran the next phase.
-bool PhaseWatcher::Passed(int root, double distance) const {
-  if (root < kFirstPumpRoot) return plant_.RanNextPhase();
-  return (root - kFirstPumpRoot) % 2 == 0 ? distance > 0 : distance >= 0;
+// Whether a root's quantity at (t, y), where it lies at `distance`, is past its limit: for the
+// phase's roots, whether the plant's equations there run the next phase.
+bool PhaseWatcher::Passed(int root, double t, const double* y, const Roots& distance) {
+  if (root < kFirstPumpRoot) {
+    plant_.Evaluate(t, y);
+    return plant_.RanNextPhase();
+  }
+  return (root - kFirstPumpRoot) % 2 == 0 ? distance[root] > 0 : distance[root] >= 0;
 }
 
 // The margins before the limits: a hair before a timer's, a multiple of the relative
@@ -138,7 +137,7 @@ Roots PhaseWatcher::Margins() const {
 }
 
 void PhaseWatcher::RootFunctions(double t, const double* y, double* g) {
-  const Roots distance = DistancesAt(t, y);
+  const Roots distance = Distances(t, y);
   const Roots margin = Margins();
   for (int i = 0; i < kRoots; ++i) g[i] = distance[i] != -HUGE_VAL ? distance[i] + margin[i] : 1;
 }
@@ -151,23 +150,23 @@ bool PhaseWatcher::Crossing(int root, double t, const double* y, double* slope, 
   plant_.Derivatives(t, y, slope);
   auto distance_after = [&](double step) {
     for (int i = 0; i < n; ++i) crossed[i] = y[i] + step * slope[i];
-    return DistancesAt(t + step, crossed)[root];
+    return Distances(t + step, crossed);
   };
   const double probe = 1e-9;  // d
-  const double before = distance_after(0);
-  const double rate = (distance_after(probe) - before) / probe;
+  const double before = distance_after(0)[root];
+  const double rate = (distance_after(probe)[root] - before) / probe;
   if (!(rate > 0)) return false;
   for (length = -before / rate * (1 + 1e-6) + probe; length <= kLongestCrossing; length *= 2)
-    if (Passed(root, distance_after(length))) return true;
+    if (Passed(root, t + length, crossed, distance_after(length))) return true;
   return false;
 }
 
 // A timer's limit is known; a quantity's comes from the rate at which its distance has shrunk
 // over the last step. The next stop is where the distance to the nearest limit is expected to
-// be half its margin. (The quantities do not depend on the previous values the commit moved.)
-double PhaseWatcher::NextStop(double t, double end) {
-  double stop = end;
-  const Roots distance = Distances(t);
+// be half its margin.
+double PhaseWatcher::NextStop(double t, const double* y) {
+  double stop = HUGE_VAL;
+  const Roots distance = Distances(t, y);
   const Roots margin = Margins();
   if (distance[kTimerRoot] != -HUGE_VAL) {
     const double at = t - distance[kTimerRoot] - margin[kTimerRoot] / 2;

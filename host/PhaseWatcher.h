@@ -48,18 +48,17 @@ class PhaseWatcher {
   // The margins scale with the solver's relative tolerance.
   PhaseWatcher(PlantSystem& plant, double relative_tolerance);
 
-  // Watches the phase in force and the tanks from time t, the plant evaluated at the point:
-  // returns the directions of the root functions (+1 for a root function the phase has, and
-  // for the tanks', else 0).
-  std::array<int, kRoots> Watch(double t);
+  // Watches the phase in force and the tanks from the point (t, y): returns the directions of
+  // the root functions (+1 for a root function the phase has, and for the tanks', else 0).
+  std::array<int, kRoots> Watch(double t, const double* y);
 
   // The root functions at (t, y): they rise through zero a margin before the limits.
   void RootFunctions(double t, const double* y, double* g);
 
-  // The explicit step that carries the state from a located root `root` across the limit
-  // into the next phase or the pump's next regime: its `length`, the `slope` at (t, y) and
-  // the state it leads to (`crossed`), each of the plant's size. False when no step up to the
-  // longest crossing does (the quantity has turned back, or moves too slowly).
+  // The explicit step that carries the state from a located root `root` at (t, y) across the
+  // limit into the next phase or the pump's next regime: its `length`, the `slope` at (t, y)
+  // and the state it leads to (`crossed`), each of the plant's size. False when no step up to
+  // the longest crossing does (the quantity has turned back, or moves too slowly).
   bool Crossing(int root, double t, const double* y, double* slope, double* crossed,
                 double& length);
 
@@ -72,10 +71,10 @@ class PhaseWatcher {
   // it is as narrow as it gets.
   bool NarrowMargin(int root);
 
-  // Where the solver should stop next, before `end`, so as to land in the margin before a
-  // limit instead of overshooting into the next phase. Runs right after the commit at t,
-  // which left the plant evaluated there.
-  double NextStop(double t, double end);
+  // Where the solver should stop next after the accepted point (t, y), so as to land in the
+  // margin before a limit instead of overshooting into the next phase; infinite when no limit
+  // is in sight.
+  double NextStop(double t, const double* y);
 
  private:
   struct End {
@@ -84,12 +83,10 @@ class PhaseWatcher {
     const double* set_point;
     int crossing;
   };
-
   const End* Watched() const;
-  Roots Distances(double t) const;
-  Roots DistancesAt(double t, const double* y);
+  Roots Distances(double t, const double* y);
   Roots Margins() const;
-  bool Passed(int root, double distance) const;
+  bool Passed(int root, double t, const double* y, const Roots& distance);
 
   PlantSystem& plant_;
   const double relative_tolerance_;

@@ -33,6 +33,11 @@ constexpr WaterFlux kWaterOut[] = {
 // clang-format on
 constexpr const char* kLoopBreakers[] = {".Plant.Loop_2", ".Plant.Loop_5"};
 
+// The scales of the absolute tolerances, the relative tolerance times which is the error
+// allowed where a state is near zero.
+constexpr double kSmallestScale = 1;         // g, of a component over the whole plant
+constexpr double kSmallestTankScale = 1000;  // g, of a component in one tank
+
 }  // namespace
 
 PlantSystem::PlantSystem(ZVQEModelClass& root)
@@ -44,16 +49,160 @@ PlantSystem::PlantSystem(ZVQEModelClass& root)
   prev_time_ = Find(std::string(kScheduler) + "Prev_time");
   for (const WaterFlux& flux : kWaterIn) water_in_.push_back({Slot(flux.quantity), flux.sign});
   for (const WaterFlux& flux : kWaterOut) water_out_.push_back({Slot(flux.quantity), flux.sign});
-  for (const std::string tank : kTanks)
-    tanks_.push_back({StateIndex(tank + ".M(H2O)"), Slot(tank + ".V"), Slot(tank + ".V_Min"),
-                      Slot(tank + ".V_Max")});
-  for (const std::string loop : kLoopBreakers)
-    loop_breakers_.push_back({StateIndex(loop + ".FluxPerComponent(H2O)"), Slot(loop + ".Tau")});
+  // A vector of components lies in consecutive slots, the water first.
+  auto vector = [&](const std::string& name) {
+    const double* first = Slot(name + "(H2O)");
+    if (Slot(name + "(X_TSS)") != first + kComponents - 1)
+      throw std::runtime_error(name + " does not lie in consecutive slots");
+    return first;
+  };
+  for (const std::string tank : kTanks) {
+    vector(tank + ".M");
+    tanks_.push_back({StateIndex(tank + ".M(H2O)"), vector(tank + ".Inflow"), Slot(tank + ".V"),
+                      Slot(tank + ".V_Min"), Slot(tank + ".V_Max")});
+  }
+  for (const std::string loop : kLoopBreakers) {
+    vector(loop + ".FluxPerComponent");
+    loop_breakers_.push_back({StateIndex(loop + ".FluxPerComponent(H2O)"), vector(loop + ".Inflow"),
+                              Slot(loop + ".Tau")});
+  }
+  // A tank's water is left to its pump, which stops at V_Min: a tank pumped empty is the
+  // scenario's fault, which the run's failure names, not water to be made up.
+  int unit = 0;
+  for (const Tank& tank : tanks_) {
+    for (int c = 1; c < kComponents; ++c)
+      signed_.push_back({tank.water + c, tank.inflow + c, unit, kLongestStep, true});
+    ++unit;
+  }
+  for (const LoopBreaker& loop : loop_breakers_) {
+    for (int c = 0; c < kComponents; ++c)
+      signed_.push_back({loop.water + c, loop.inflow + c, unit, 1, false});
+    ++unit;
+  }
   AddColumn(".Plant.t");
   AddColumn(std::string(kScheduler) + "ID");
   for (const char* tank : kTanks) AddColumn(std::string(tank) + ".V");
   for (int i = 0; i < model_.no_output_vars; ++i) AddColumn(FullName(model_.output_vars[i]));
   for (const char* measurement : kKeyMeasurements) AddColumn(measurement);
+
+  FindScales(model_.initial_values);
+  FindNeededMasses(model_.initial_values);
+  signs_.assign(Size(), kFree);
+  SetTolerances(kDefaultRelativeTolerance);
+}
+
+void PlantSystem::SetTolerances(double relative) {
+  relative_tolerance_ = relative;
+  absolute_tolerances_.resize(scales_.size());
+  for (std::size_t i = 0; i < scales_.size(); ++i) absolute_tolerances_[i] = relative * scales_[i];
+}
+
+double PlantSystem::Slack(const Signed& s) const { return absolute_tolerances_[s.state] / s.time; }
+
+// A tank's water: the largest initial water of any tank, since water moves between them. A
+// tank's other components: the tank's own initial mass of it, but no less than
+// kSmallestTankScale; scaled by the plant's largest instead, the stock tank's acetate let the
+// main reactor's substrate go unchecked below some 0.05 g/m3, where it oscillated around zero.
+// A loop breaker's flux: the largest initial mass of its component in any tank, but no less than
+// kSmallestScale, per time constant of the breaker, which holds its time constant times its flux
+// in transit (see WaterHeld); so the flux is as accurate as the material it stands for. (Per
+// day instead, the solver followed the flux's decay after every change of phase over three more
+// orders of magnitude, with steps of seconds.) The water's accounts: the tanks' water.
+void PlantSystem::FindScales(const double* y) {
+  double largest[kComponents];
+  std::fill(largest, largest + kComponents, kSmallestScale);
+  for (const Tank& tank : tanks_)
+    for (int c = 0; c < kComponents; ++c)
+      largest[c] = std::max(largest[c], std::fabs(y[tank.water + c]));
+  scales_.assign(Size(), largest[0]);
+  for (const Tank& tank : tanks_)
+    for (int c = 1; c < kComponents; ++c)
+      scales_[tank.water + c] = std::max(kSmallestTankScale, std::fabs(y[tank.water + c]));
+  for (const LoopBreaker& loop : loop_breakers_)
+    for (int c = 0; c < kComponents; ++c) scales_[loop.water + c] = largest[c] / *loop.tau;
+}
+
+// Probes at the initial point which masses the equations cannot do without: those whose
+// absence makes a derivative not finite.
+void PlantSystem::FindNeededMasses(const double* y) {
+  needed_.assign(Size(), false);
+  std::vector<double> without(y, y + n_states_), dy(Size());
+  without.resize(Size(), 0);
+  for (const Tank& tank : tanks_)
+    for (int i = tank.water + 1; i < tank.water + kComponents; ++i) {
+      if (!(y[i] > 0)) continue;
+      without[i] = 0;
+      needed_[i] = Derivatives(0, without.data(), dy.data()) != 0;
+      without[i] = y[i];
+    }
+  ForgetNotFinite();
+}
+
+const std::vector<double>& PlantSystem::Signs(double t, const double* y) {
+  Evaluate(t, y);
+  for (const Signed& s : signed_) {
+    const double value = y[s.state], inflow = *s.inflow, slack = Slack(s);
+    if (value >= 0 && inflow >= -slack)
+      signs_[s.state] = needed_[s.state] && value > 0 ? kPositive : kNotNegative;
+    else if (value <= 0 && inflow <= slack)
+      signs_[s.state] = kNotPositive;
+    else
+      signs_[s.state] = kFree;
+    if (DrivenAcross(s, value)) signs_[s.state] = kFree;
+  }
+  return signs_;
+}
+
+// Whether the plant's equations, at the last evaluation, drive a tank's mass that lies at zero
+// across it: then the conversions do not vanish with their substrate (where other masses have
+// gone below zero, for one), and the mass is the equations' to move. (A mass kept above zero
+// lies at a fifth of its tolerance only where it decays towards zero, which it never reaches.)
+bool PlantSystem::DrivenAcross(const Signed& s, double value) const {
+  const double sign = signs_[s.state];
+  if (!s.tank || sign == kFree || sign == kPositive || value != 0) return false;
+  return sign * model_.derivatives[s.state] < -Slack(s);
+}
+
+void PlantSystem::SignRootFunctions(double t, const double* y, double* g) {
+  Evaluate(t, y);
+  std::fill(g, g + SignRoots(), 1.0);
+  for (const Signed& s : signed_) {
+    const double sign = signs_[s.state];
+    if (sign != kFree) g[s.unit] = std::min(g[s.unit], (sign < 0 ? -1 : 1) * *s.inflow + Slack(s));
+  }
+}
+
+bool PlantSystem::SignsHold(double t, const double* y) {
+  Measure(t, y);
+  for (const Signed& s : signed_) {
+    const double sign = signs_[s.state];
+    if (sign == kFree) continue;
+    if ((sign < 0 ? -1 : 1) * *s.inflow + Slack(s) < 0 || DrivenAcross(s, y[s.state])) return false;
+  }
+  return true;
+}
+
+void PlantSystem::KeepSigns(double* y) const {
+  for (const Signed& s : signed_) {
+    double& value = y[s.state];
+    const double sign = signs_[s.state];
+    if (sign == kNotNegative && value < 0) value = 0;
+    if (sign == kNotPositive && value > 0) value = 0;
+    if (sign == kPositive && !(value > 0)) value = 0.2 * absolute_tolerances_[s.state];
+  }
+}
+
+std::pair<int, double> PlantSystem::SoonestAcross(double t, const double* y) {
+  std::vector<double> dy(Size());
+  Derivatives(t, y, dy.data());
+  std::pair<int, double> soonest = {-1, HUGE_VAL};
+  for (const Signed& s : signed_) {
+    const double sign = signs_[s.state] < 0 ? -1 : 1;
+    if (signs_[s.state] == kFree || !(sign * dy[s.state] < 0)) continue;
+    const double time = sign * y[s.state] / -(sign * dy[s.state]);
+    if (time < soonest.second) soonest = {s.state, time};
+  }
+  return soonest;
 }
 
 ZVQEQuantityClass* PlantSystem::Find(const std::string& name) const {
@@ -90,6 +239,13 @@ void PlantSystem::Evaluate(double t, const double* y) {
   evaluated_history_ = history;
 }
 
+void PlantSystem::Measure(double t, const double* y) {
+  if (evaluated_ && std::memcmp(&t, model_.indep_var_values, sizeof t) == 0 &&
+      std::memcmp(y, model_.der_state_var_values, n_states_ * sizeof(double)) == 0)
+    return;
+  Evaluate(t, y);
+}
+
 int PlantSystem::Derivatives(double t, const double* y, double* dy) {
   Evaluate(t, y);
   std::copy(model_.derivatives, model_.derivatives + n_states_, dy);
@@ -112,12 +268,17 @@ std::string PlantSystem::Describe(NotFinite value) const {
   if (value.state == WaterLeft())
     return value.derivative ? "the water flowing out of the plant is not finite"
                             : "the water that left the plant is not finite";
-  std::string name = "state " + std::to_string(value.state);
+  return StateName(value.state) + (value.derivative ? "'s derivative" : "") + " is not finite";
+}
+
+std::string PlantSystem::StateName(int state) const {
+  if (state == WaterEntered()) return "the water that entered the plant";
+  if (state == WaterLeft()) return "the water that left the plant";
   for (const auto& [full_name, quantity] : quantities_)
     if (quantity->type == zvqe::kDerStateVarType &&
-        quantity->value_link == model_.der_state_var_values + value.state)
-      name = full_name;
-  return name + (value.derivative ? "'s derivative" : "") + " is not finite";
+        quantity->value_link == model_.der_state_var_values + state)
+      return full_name;
+  return "state " + std::to_string(state);
 }
 
 double PlantSystem::Sum(const std::vector<Flux>& fluxes) {

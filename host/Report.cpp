@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -211,37 +212,46 @@ bool PlotRun(const RunFiles& files, const std::vector<std::string>& columns,
   }
 }
 
-BoundsWatch::BoundsWatch(const std::vector<std::string>& columns, ZVQEModelClass* root) {
-  const auto quantities = QuantitiesByName(root);
-  for (const std::string& name : columns) {
-    const auto found = quantities.find(name);
-    const bool declared = found != quantities.end();
-    columns_.push_back({name, declared ? found->second->GetLowerBound() : -HUGE_VAL,
-                        declared ? found->second->GetUpperBound() : HUGE_VAL});
-  }
+BoundsWatch::BoundsWatch(ZVQEModelClass* root, double relative_tolerance)
+    : relative_tolerance_(relative_tolerance) {
+  ForEachQuantity(root, [&](ZVQEQuantityClass& quantity, const char* kind, int) {
+    const double lower = quantity.GetLowerBound(), upper = quantity.GetUpperBound();
+    const bool bounded = std::isfinite(lower) && lower > -DBL_MAX;
+    if (std::strcmp(kind, "param") == 0 || quantity.hidden || (!bounded && !(upper < DBL_MAX)))
+      return;
+    watched_.push_back({FullName(&quantity), quantity.value_link, lower, upper});
+  });
 }
 
-void BoundsWatch::Row(std::span<const double> values) {
+// A bound is left by more than the tolerance explains beyond this. Rounding makes a rate that
+// vanishes come out a hair below zero, and the solver's error, within its tolerance, may carry
+// a value that ends at a bound past it.
+double BoundsWatch::Slack(const Watched& quantity, double bound) const {
+  constexpr double kTolerances = 10;
+  return kTolerances * relative_tolerance_ * std::max(std::fabs(bound), quantity.largest);
+}
+
+void BoundsWatch::Row() {
   ++rows_;
-  for (std::size_t i = 0; i < columns_.size() && i < values.size(); ++i) {
-    Column& column = columns_[i];
-    const double value = values[i];
-    if (value < column.lower) {
-      column.lowest = column.below++ == 0 ? value : std::min(column.lowest, value);
-    } else if (value > column.upper) {
-      column.highest = column.above++ == 0 ? value : std::max(column.highest, value);
+  for (Watched& quantity : watched_) {
+    const double value = *quantity.slot;
+    quantity.largest = std::max(quantity.largest, std::fabs(value));
+    if (value < quantity.lower - Slack(quantity, quantity.lower)) {
+      quantity.lowest = quantity.below++ == 0 ? value : std::min(quantity.lowest, value);
+    } else if (value > quantity.upper + Slack(quantity, quantity.upper)) {
+      quantity.highest = quantity.above++ == 0 ? value : std::max(quantity.highest, value);
     }
   }
 }
 
 void BoundsWatch::Print(std::FILE* out) const {
-  for (const Column& column : columns_) {
-    if (column.below > 0)
+  for (const Watched& quantity : watched_) {
+    if (quantity.below > 0)
       std::fprintf(out, "verdane: %s below its lower bound %.6g in %ld of %ld rows, down to %.6g\n",
-                   column.name.c_str(), column.lower, column.below, rows_, column.lowest);
-    if (column.above > 0)
+                   quantity.name.c_str(), quantity.lower, quantity.below, rows_, quantity.lowest);
+    if (quantity.above > 0)
       std::fprintf(out, "verdane: %s above its upper bound %.6g in %ld of %ld rows, up to %.6g\n",
-                   column.name.c_str(), column.upper, column.above, rows_, column.highest);
+                   quantity.name.c_str(), quantity.upper, quantity.above, rows_, quantity.highest);
   }
 }
 

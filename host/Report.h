@@ -69,25 +69,34 @@ class CsvWriter {
 bool PlotRun(const RunFiles& files, const std::vector<std::string>& columns,
              const std::string& title);
 
-// Counts, per column of a run, the rows whose value lay outside the declared bounds of the
-// column's quantity, and the extreme value.
+// Watches, over a run's rows, every quantity a user sees that declares bounds (but the
+// parameters, which a run does not move; the plant hides its kinetics' intermediate terms), and
+// counts the rows at which its value lay outside them by more than the solver's tolerance
+// explains: ten relative tolerances of the larger of the bound and the largest value the
+// quantity took.
 class BoundsWatch {
  public:
-  // `root` is the tree whose quantities the columns name; a column it lacks has no bounds.
-  BoundsWatch(const std::vector<std::string>& columns, ZVQEModelClass* root);
+  // `root` is the tree whose quantities the run moves.
+  BoundsWatch(ZVQEModelClass* root, double relative_tolerance);
 
-  void Row(std::span<const double> values);
-  // One line per column and bound left, nothing when every value stayed inside.
+  // Reads every watched quantity at a row, the plant's slots holding the row's point.
+  void Row();
+  // One line per quantity and bound left, nothing when every value stayed inside.
   void Print(std::FILE* out) const;
 
  private:
-  struct Column {
+  struct Watched {
     std::string name;
+    const double* slot;
     double lower, upper;  // the declared bounds
+    double largest = 0;   // of the value's magnitude
     long below = 0, above = 0;
     double lowest = 0, highest = 0;
   };
-  std::vector<Column> columns_;
+  double Slack(const Watched& quantity, double bound) const;
+
+  std::vector<Watched> watched_;
+  double relative_tolerance_;
   long rows_ = 0;
 };
 

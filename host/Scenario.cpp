@@ -117,6 +117,16 @@ void Apply(const Scenario& scenario, ZVQEModelClass& root) {
     ZVQEQuantityClass& quantity = *found->second;
     if (const char* why = Unsettable(quantity, plant))
       throw ScenarioError(Where(scenario.file, setting.line) + Escaped(setting.name) + " " + why);
+    // A state starts within its declared bounds: a mass below zero has no meaning, and the
+    // solver could not keep it from going further.
+    if (quantity.type == zvqe::kDerStateVarType) {
+      const bool below = setting.value < quantity.GetLowerBound();
+      if (below || setting.value > quantity.GetUpperBound())
+        throw ScenarioError(Where(scenario.file, setting.line) + "the initial value " +
+                            Number(setting.value) + " of " + Escaped(setting.name) + " lies " +
+                            (below ? "below its lower bound " + Number(quantity.GetLowerBound())
+                                   : "above its upper bound " + Number(quantity.GetUpperBound())));
+    }
     if (quantity.type == zvqe::kDerStateVarType)
       static_cast<ZVQEDerStateVarClass&>(quantity).SetInitialValue(setting.value);
     quantity.SetValue(setting.value);

@@ -33,35 +33,15 @@ struct Arguments {
   RunOptions options;
 };
 
-// The value of `option`: a finite positive number of `unit`.
-double PositiveNumber(const std::string& option, const char* text, const char* unit) {
+// The value of `option`: a finite positive number (of `unit`, where it has one).
+double PositiveNumber(const std::string& option, const char* text, const char* unit = nullptr) {
   const char* end = text + std::strlen(text);
   double value = 0;
   const auto result = std::from_chars(text, end, value);
   if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value) || !(value > 0))
-    throw UsageError(option + " '" + Escaped(text) + "' is not a finite positive number of " +
-                     unit);
+    throw UsageError(option + " '" + Escaped(text) + "' is not a finite positive number" +
+                     (unit != nullptr ? std::string(" of ") + unit : ""));
   return value;
-}
-
-// Limits that keep a run's time and disk use sane.
-void CheckLimits(const RunOptions& options) {
-  if (options.days > kMaxDays)
-    throw UsageError("--days " + Number(options.days) + " is too long: a run lasts at most " +
-                     Number(kMaxDays) + " days (ten years take about a minute)");
-  if (options.days < kMinDays)
-    throw UsageError("--days " + Number(options.days) +
-                     " is too short: a run lasts at least a second (--days 1.16e-05)");
-  const double rows = RowCount(options);
-  if (rows > static_cast<double>(kMaxSamples)) {
-    // Six digits: those of a huge count past them are the rounding that RowCount allows for.
-    char count[32];
-    std::snprintf(count, sizeof count, "%.6g", rows);
-    throw UsageError("--days " + Number(options.days) + " with --dt " + Number(options.dt_minutes) +
-                     " would write " + count + " rows: a run writes at most " +
-                     std::to_string(kMaxSamples) +
-                     " (some 300 MB of CSV); raise --dt or shorten --days");
-  }
 }
 
 Arguments Parse(int argc, char** argv) {
@@ -69,7 +49,8 @@ Arguments Parse(int argc, char** argv) {
   bool plugin_given = false;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option != "--scenario" && option != "--out" && option != "--days" && option != "--dt") {
+    if (option != "--scenario" && option != "--out" && option != "--days" && option != "--dt" &&
+        option != "--rtol") {
       TakePlugin(option, arguments.plugin, plugin_given);
       continue;
     }
@@ -81,10 +62,13 @@ Arguments Parse(int argc, char** argv) {
       arguments.out = value;
     else if (option == "--days")
       arguments.options.days = PositiveNumber(option, value, "days");
-    else
+    else if (option == "--dt")
       arguments.options.dt_minutes = PositiveNumber(option, value, "minutes");
+    else
+      arguments.options.relative_tolerance = PositiveNumber(option, value);
   }
-  CheckLimits(arguments.options);
+  if (const std::string refusal = Refusal(arguments.options); !refusal.empty())
+    throw UsageError(refusal);
   return arguments;
 }
 
@@ -151,7 +135,7 @@ int SimulateCommand(int argc, char** argv) {
     Simulation simulation(root, scenario);
     MakeDirectory(arguments.out);
     CsvWriter writer(files.Partial("csv"), simulation.Columns());
-    BoundsWatch bounds(simulation.Columns(), &root);
+    BoundsWatch bounds(&root, options.relative_tolerance);
     const bool progress = isatty(STDERR_FILENO) != 0;
     double shown = -1;
     const double start = CpuSeconds();
@@ -159,7 +143,7 @@ int SimulateCommand(int argc, char** argv) {
     try {
       result = simulation.Run(options, [&](std::span<const double> row) {
         writer.Row(row);
-        bounds.Row(row);
+        bounds.Row();
         if (progress && row[0] - shown >= options.days / 100) {
           shown = row[0];
           std::fprintf(stderr, "\rsimulating: day %.2f of %g", row[0], options.days);

@@ -28,11 +28,8 @@ namespace {
 
 using solver::Check;
 
-// Solver settings. The tolerances are relative, and absolute per state: the relative
-// tolerance times the state's scale (see Scales).
-constexpr double kSmallestScale = 1;         // g, of a component over the whole plant
-constexpr double kSmallestTankScale = 1000;  // g, of a component in one tank
-constexpr double kMaxStep = 1.0 / 24;        // d
+// Solver settings. The tolerances are relative, and absolute per state: the relative tolerance
+// times the state's scale (PlantSystem::Scales).
 constexpr int kMaxOrder = 5;
 // A factorisation of the Newton matrix costs as much as several Newton iterations: the
 // matrix is renewed when gamma has changed by this fraction (the solver's default is 0.3).
@@ -40,6 +37,43 @@ constexpr double kDeltaGammaMaxLSetup = 2;
 // The Jacobian, kept per phase, is renewed when Newton iterations fail to converge, and at
 // the latest after this many steps (the solver's default is 51).
 constexpr long kJacobianMaxAge = 100;
+// A run makes no headway when this many steps in a row cover less than the least headway
+// between them: then it has run away (a controller whose gain has the wrong sign) or cannot be
+// followed (a tank all but empty), and would go on for hours. The steps after a restart start
+// at some microseconds but grow tenfold within a few steps: at the default tolerance, in the
+// default scenario and with loop breakers' time constants a hundred times shorter, no hundred
+// steps cover less than several minutes, where the least headway is ten seconds. Steps shrink
+// with the tolerance, by its square root at the solver's lowest order, and so does the least
+// headway.
+constexpr int kHeadwaySteps = 100;
+constexpr double kLeastHeadway = 10.0 / (24 * 60 * 60);  // d, at the default tolerance
+
+// The last kHeadwaySteps accepted points of a run.
+class Headway {
+ public:
+  Headway(int size, double relative_tolerance)
+      : least_(kLeastHeadway * std::sqrt(relative_tolerance / kDefaultRelativeTolerance)),
+        times_(kHeadwaySteps, -HUGE_VAL),
+        points_(kHeadwaySteps, std::vector<double>(size)) {}
+  // Keeps the point (t, y); false when the steps since the earliest point kept cover less than
+  // the least headway.
+  bool Keep(double t, const double* y) {
+    const int slot = static_cast<int>(kept_++ % kHeadwaySteps);
+    const double made = t - times_[slot];
+    times_[slot] = t;
+    std::copy(y, y + points_[slot].size(), points_[slot].begin());
+    return made >= least_;
+  }
+  // The earliest point kept, where the steps began to fall short.
+  double EarliestTime() const { return times_[kept_ % kHeadwaySteps]; }
+  const double* EarliestPoint() const { return points_[kept_ % kHeadwaySteps].data(); }
+
+ private:
+  double least_;
+  std::vector<double> times_;
+  std::vector<std::vector<double>> points_;
+  long kept_ = 0;
+};
 
 // The floating-point exceptions stay masked while the plant is evaluated: its equations rely
 // on infinities and NaNs without traps.
@@ -52,69 +86,42 @@ class MaskedFloatingPoint {
   std::fenv_t saved_;
 };
 
-// Per state, its scale: the relative tolerance times it is its absolute tolerance. A tank's water: the largest
-// initial water of any tank, since water moves between them. A tank's other components: the
-// tank's own initial mass of it, but no less than kSmallestTankScale; scaled by the plant's
-// largest instead, the stock tank's acetate let the main reactor's substrate go unchecked
-// below some 0.05 g/m3, where it oscillated around zero. A loop breaker's flux: the largest
-// initial mass of its component in any tank, but no less than kSmallestScale, per time
-// constant of the breaker, which holds its time constant times its flux in transit (see
-// PlantSystem::WaterHeld); so the flux is as accurate as the material it stands for. (Per day
-// instead, the solver followed the flux's decay after every change of phase over three more
-// orders of magnitude, with steps of seconds.)
-std::vector<double> Scales(const PlantSystem& plant, const double* y) {
-  double scale[kComponents];
-  std::fill(scale, scale + kComponents, kSmallestScale);
-  for (const PlantSystem::Tank& tank : plant.Tanks())
-    for (int c = 0; c < kComponents; ++c)
-      scale[c] = std::max(scale[c], std::fabs(y[tank.water + c]));
-  std::vector<double> scales(plant.Size());
-  for (const PlantSystem::Tank& tank : plant.Tanks()) {
-    scales[tank.water] = scale[0];
-    for (int c = 1; c < kComponents; ++c)
-      scales[tank.water + c] = std::max(kSmallestTankScale, std::fabs(y[tank.water + c]));
-  }
-  for (const PlantSystem::LoopBreaker& loop : plant.LoopBreakers())
-    for (int c = 0; c < kComponents; ++c) scales[loop.water + c] = scale[c] / *loop.tau;
-  scales[plant.WaterEntered()] = scales[plant.WaterLeft()] = scale[0];
-  return scales;
-}
-
-// The solver's errors come back as flags, which a failed run's message names; its warnings
-// go to standard error as the library's own handler prints them.
+// The solver's errors come back as flags, which a failed run's message explains; its warnings
+// go to standard error.
 void ReportWarnings(int code, const char* module, const char* function, char* message, void*) {
   if (code >= 0) std::fprintf(stderr, "\n[%s WARNING]  %s\n  %s\n\n", module, function, message);
 }
 
-// The interval between two samples (d).
-double SampleInterval(const RunOptions& options) { return options.dt_minutes / (24 * 60); }
+// The times of a run's rows: every interval from time 0 on, and the end, which is a row whether
+// the interval divides the run or not. A multiple of the interval within a rounding of the end
+// is the end.
+class SampleTimes {
+ public:
+  explicit SampleTimes(const RunOptions& options)
+      : interval_(options.dt_minutes / (24 * 60)), end_(options.days) {}
+  double Intervals() const { return end_ / interval_; }
+  long Count() const { return count_; }
+  void SetCount(long count) { count_ = count; }
+  double At(long k) const { return k + 1 == count_ ? end_ : static_cast<double>(k) * interval_; }
 
-// How many samples a run takes, checked before the count becomes an integer.
-long SampleCount(const RunOptions& options) {
-  if (!(options.days > 0 && std::isfinite(options.days)) ||
-      !(options.dt_minutes > 0 && std::isfinite(options.dt_minutes)))
-    throw std::invalid_argument(
-        "the run's length and sample interval must be finite positive numbers");
-  const double samples = RowCount(options);
-  if (!(samples <= kMaxSamples)) {
-    char message[200];
-    std::snprintf(
-        message, sizeof message,
-        "%g days sampled every %g minutes would be %.4g rows; a run writes at most %ld rows",
-        options.days, options.dt_minutes, samples, kMaxSamples);
-    throw std::invalid_argument(message);
-  }
-  return static_cast<long>(samples);
+ private:
+  double interval_;
+  double end_;
+  long count_ = 0;
+};
+
+double SampleCount(const RunOptions& options) {
+  return std::ceil(SampleTimes(options).Intervals() * (1 - 1e-12)) + 1;
 }
 
 // One run of the solver on the plant: a stiff solver (variable-order BDF with Newton
-// iterations on a sparse linear system) from time 0 to `end`, committing after every
-// accepted step and restarting at every change of phase.
+// iterations on a sparse linear system) from time 0 on, committing after every accepted step
+// and restarting at every change of phase. Nothing in it depends on where the run ends: the
+// solver steps past the end as a longer run would, and the last rows are interpolated.
 class Integration {
  public:
-  Integration(PlantSystem& plant, double end, double relative_tolerance);
-  // Samples `samples` times, every `options.dt_minutes` from time 0 on.
-  RunResult Run(const RunOptions& options, long samples, const Simulation::Sampler& sample);
+  Integration(PlantSystem& plant, const RunOptions& options);
+  RunResult Run(const Simulation::Sampler& sample);
 
  private:
   static int RightHandSide(sunrealtype t, N_Vector y, N_Vector dy, void* self);
@@ -124,31 +131,31 @@ class Integration {
                           void* self, N_Vector, N_Vector, N_Vector);
   int Increments(const double* y, N_Vector dy);
   int FoundRoot();
-  void KeepSigns(double* y) const;
+  void CheckHeadway(double t);
   std::string Failure(int flag, double t);
+  std::string Fastest(double t);
+  std::string Change(int state, double t, const double* y);
   std::string Where(double t) const;
   void Restart(double t);
-  void Watch(double t);
+  void KeepSigns(double t);
   void StopNext(double t);
 
   PlantSystem& plant_;
+  const RunOptions options_;
   const int n_;
-  const double end_;
-  const double relative_tolerance_;
+  SampleTimes samples_;
   PhaseWatcher watcher_;
   std::optional<PlantJacobian> jacobian_;
   std::vector<double> increments_;
-  std::vector<double> absolute_tolerance_;
-  // Per state, the solver's sign constraint.
-  static constexpr double kFree = 0, kNotNegative = 1, kPositive = 2;
-  std::vector<double> constraint_;
   double constraint_restart_ = -1;  // when the solver last restarted after failing them
+  Headway headway_;
   RunResult result_;
 
   solver::Context context_;
   solver::Vector y_;
   solver::Vector sample_;
   solver::Vector weights_;  // the solver's error weights, read for the Jacobian
+  solver::Vector signs_;
   solver::Matrix matrix_;
   solver::LinearSolver linear_solver_;
   solver::Cvode cvode_;
@@ -156,26 +163,25 @@ class Integration {
 
 double* Data(const solver::Vector& vector) { return N_VGetArrayPointer(vector.get()); }
 
-Integration::Integration(PlantSystem& plant, double end, double relative_tolerance)
+Integration::Integration(PlantSystem& plant, const RunOptions& options)
     : plant_(plant),
+      options_(options),
       n_(plant.Size()),
-      end_(end),
-      relative_tolerance_(relative_tolerance),
-      watcher_(plant, relative_tolerance) {
+      samples_(options),
+      watcher_(plant, options.relative_tolerance),
+      headway_(n_, options.relative_tolerance) {
+  samples_.SetCount(static_cast<long>(SampleCount(options)));
   context_ = solver::MakeContext();
   y_ = solver::MakeSerialVector(n_, context_.get());
   UseVectorKernels(y_.get());
   sample_ = solver::Clone(y_.get());
   weights_ = solver::Clone(y_.get());
+  signs_ = solver::Clone(y_.get());
   double* y = Data(y_);
   std::copy(plant_.InitialValues(), plant_.InitialValues() + plant_.States(), y);
   y[plant_.WaterEntered()] = y[plant_.WaterLeft()] = 0;
-  const std::vector<double> scale = Scales(plant_, y);
-  absolute_tolerance_.resize(n_);
-  for (int i = 0; i < n_; ++i) absolute_tolerance_[i] = relative_tolerance_ * scale[i];
-  const std::vector<double>& tolerance = absolute_tolerance_;
-  constraint_.assign(n_, kFree);
-  jacobian_.emplace(plant_, y, scale.data());
+  plant_.SetTolerances(options.relative_tolerance);
+  jacobian_.emplace(plant_, y, plant_.Scales().data());
   increments_.resize(n_);
   const SparseJacobian& pattern = jacobian_->Pattern();
 
@@ -186,8 +192,10 @@ Integration::Integration(PlantSystem& plant, double end, double relative_toleran
   Check(CVodeSetErrHandlerFn(cvode, &ReportWarnings, nullptr), "CVodeSetErrHandlerFn");
   {
     const solver::Vector tolerances = solver::Clone(y_.get());
-    std::copy(tolerance.begin(), tolerance.end(), Data(tolerances));
-    Check(CVodeSVtolerances(cvode, relative_tolerance_, tolerances.get()), "CVodeSVtolerances");
+    const std::vector<double>& absolute = plant_.AbsoluteTolerances();
+    std::copy(absolute.begin(), absolute.end(), Data(tolerances));
+    Check(CVodeSVtolerances(cvode, options_.relative_tolerance, tolerances.get()),
+          "CVodeSVtolerances");
   }
   // A sparse direct solver: the plant's Jacobian has a tenth of its entries.
   matrix_ = solver::Own<solver::Matrix>(
@@ -198,50 +206,18 @@ Integration::Integration(PlantSystem& plant, double end, double relative_toleran
             SUNSparseMatrix_IndexPointers(matrix_.get()));
   std::copy(pattern.Rows().begin(), pattern.Rows().end(),
             SUNSparseMatrix_IndexValues(matrix_.get()));
-  // A tank's masses other than its water never go below zero: every conversion rate and
-  // outflow vanishes with its substrate, so a mass decays at most exponentially, and one that
-  // is there at the start never runs out. The solver keeps them so, and those the plant's
-  // equations cannot do without (without biomass a tank divides zero by zero) above zero.
-  // The water is left to the pump, which stops at V_Min: a tank pumped empty is the
-  // scenario's fault, which the solver's failure names, not water to be made up.
-  // A loop breaker's fluxes follow its inflow, a tank's outflow, which is never negative;
-  // when the outflow stops they decay exponentially towards zero. Unconstrained, the solver's
-  // steps of many time constants undershoot it by up to its tolerance (some m3/d of water), and
-  // every concentration downstream, flux over flow, turns absurd. The solver's correction of
-  // such an undershoot to zero makes up at most the breaker's time constant times the flux's
-  // tolerance of water, which is the tolerance of a tank's water.
-  {
-    std::vector<double> without(y, y + n_), dy(n_);
-    for (const PlantSystem::Tank& tank : plant_.Tanks())
-      for (int i = tank.water + 1; i < tank.water + kComponents; ++i) {
-        without[i] = 0;
-        const bool needed = y[i] > 0 && plant_.Derivatives(0, without.data(), dy.data()) != 0;
-        without[i] = y[i];
-        constraint_[i] = needed ? kPositive : kNotNegative;
-      }
-    plant_.ForgetNotFinite();  // what the probes met
-    for (const PlantSystem::LoopBreaker& loop : plant_.LoopBreakers())
-      std::fill_n(constraint_.begin() + loop.water, kComponents, kNotNegative);
-  }
-  {
-    const solver::Vector constraints = solver::Clone(y_.get());
-    std::copy(constraint_.begin(), constraint_.end(), Data(constraints));
-    Check(CVodeSetConstraints(cvode, constraints.get()), "CVodeSetConstraints");
-  }
   Check(CVodeSetLinearSolver(cvode, linear_solver_.get(), matrix_.get()), "CVodeSetLinearSolver");
   Check(CVodeSetLinSysFn(cvode, &NewtonMatrix), "CVodeSetLinSysFn");
   Check(CVodeSetMaxOrd(cvode, kMaxOrder), "CVodeSetMaxOrd");
-  Check(CVodeSetMaxStep(cvode, kMaxStep), "CVodeSetMaxStep");
+  Check(CVodeSetMaxStep(cvode, kLongestStep), "CVodeSetMaxStep");
   Check(CVodeSetMaxNumSteps(cvode, -1), "CVodeSetMaxNumSteps");  // CV_ONE_STEP counts itself
-  Check(CVodeRootInit(cvode, kRoots, &RootFunctions), "CVodeRootInit");
+  Check(CVodeRootInit(cvode, kRoots + plant_.SignRoots(), &RootFunctions), "CVodeRootInit");
   Check(CVodeSetNoInactiveRootWarn(cvode), "CVodeSetNoInactiveRootWarn");
-  Check(CVodeSetStopTime(cvode, end), "CVodeSetStopTime");
   Check(CVodeSetDeltaGammaMaxLSetup(cvode, kDeltaGammaMaxLSetup), "CVodeSetDeltaGammaMaxLSetup");
   Check(CVodeSetJacEvalFrequency(cvode, kJacobianMaxAge), "CVodeSetJacEvalFrequency");
 }
 
-RunResult Integration::Run(const RunOptions& options, long samples,
-                           const Simulation::Sampler& sample) {
+RunResult Integration::Run(const Simulation::Sampler& sample) {
   double* y = Data(y_);
   plant_.ForgetNotFinite();  // what probing the pattern met
   result_.water.held_at_start = plant_.WaterHeld(y);
@@ -249,24 +225,25 @@ RunResult Integration::Run(const RunOptions& options, long samples,
   // Evaluates at an accepted point and, with commits, moves the previous values on: whether
   // the phase moved.
   auto commit = [&](double t) {
-    if (options.commits) return plant_.Commit(t, y, result_.phases);
+    if (options_.commits) return plant_.Commit(t, y, result_.phases);
     plant_.Evaluate(t, y);
     return false;
   };
   commit(0);
-  Watch(0);
+  Restart(0);
 
-  const double dt = SampleInterval(options);
+  const double end = options_.days;
   double t = 0;
   long next_sample = 0;
-  const long last_sample = samples - 1;
+  std::vector<double> at_end;
   // Samples up to `until`, their states from `state_at`. Between the accepted points, where a
   // mass runs down to nothing, the interpolation may dip below zero.
   auto sample_until = [&](double until, const auto& state_at) {
-    for (; next_sample <= last_sample && next_sample * dt <= until; ++next_sample) {
-      const double at = std::min(next_sample * dt, end_);
+    for (; next_sample < samples_.Count() && samples_.At(next_sample) <= until; ++next_sample) {
+      const double at = samples_.At(next_sample);
       state_at(at, Data(sample_));
-      KeepSigns(Data(sample_));
+      plant_.KeepSigns(Data(sample_));
+      if (next_sample + 1 == samples_.Count()) at_end.assign(Data(sample_), Data(sample_) + n_);
       plant_.Evaluate(at, Data(sample_));
       sample(plant_.Row());
     }
@@ -281,15 +258,19 @@ RunResult Integration::Run(const RunOptions& options, long samples,
   };
   sample_until(t, interpolated);
   std::vector<double> slope(n_), crossed(n_);
-  while (t < end_) {
+  double accepted_time = t;  // the last point the run went on from
+  std::vector<double> accepted(y, y + n_);
+  while (t < end) {
     // The solver sizes its first step after a (re)start from the distance to `tout`: a fixed
     // one, so that no step depends on the run's length.
-    const int flag = CVode(cvode_.get(), t + kMaxStep, y_.get(), &t, CV_ONE_STEP);
+    const int flag = CVode(cvode_.get(), t + kLongestStep, y_.get(), &t, CV_ONE_STEP);
     // Where a mass runs down to nothing within a step, the higher orders' corrections may keep
     // overshooting below zero however the step shrinks: the solver starts again from the last
     // accepted point at the first order, whose steps keep a decaying mass positive.
-    if (flag == CV_CONSTR_FAIL && t > constraint_restart_) {
-      constraint_restart_ = t;
+    if (flag == CV_CONSTR_FAIL && accepted_time > constraint_restart_) {
+      // The failed call leaves its last attempt in y, and the solver's history at it.
+      t = constraint_restart_ = accepted_time;
+      std::copy(accepted.begin(), accepted.end(), y);
       Restart(t);
       continue;
     }
@@ -297,70 +278,124 @@ RunResult Integration::Run(const RunOptions& options, long samples,
     plant_.ForgetNotFinite();  // what the step's rejected attempts met
     ++result_.statistics.steps;
     sample_until(t, interpolated);
-    bool crossed_limit = false;
-    if (flag == CV_ROOT_RETURN && options.commits) {
-      const int root = FoundRoot();
-      if (const int tank = watcher_.RunsEmpty(root); tank >= 0)
+    if (t >= end) break;
+    CheckHeadway(t);
+    bool restart = false;
+    if (const int root = flag == CV_ROOT_RETURN ? FoundRoot() : -1; root >= kRoots) {
+      restart = true;  // what flows into a state kept to a sign has left that side
+    } else if (root >= 0 && options_.commits) {
+      if (const int tank = watcher_.RunsEmpty(root); tank >= 0) {
         throw std::runtime_error(Where(t) + ": " + kTanks[tank] +
                                  " runs empty, its pump stopping only below V_Min = " +
                                  Number(*plant_.Tanks()[tank].v_min) + " m3");
-      double step = 0;
-      if (watcher_.Crossing(root, t, y, slope.data(), crossed.data(), step)) {
+      } else if (double step = 0;
+                 watcher_.Crossing(root, t, y, slope.data(), crossed.data(), step)) {
         const double from = t;
-        sample_until(from + step, [&](double at, double* state) {
+        sample_until(std::min(from + step, end), [&](double at, double* state) {
           for (int i = 0; i < n_; ++i) state[i] = y[i] + (at - from) * slope[i];
         });
         std::copy(crossed.begin(), crossed.end(), y);
         t = from + step;
-        crossed_limit = true;
+        restart = true;
+        if (t >= end) break;
       } else if (root != kTimerRoot) {
         watcher_.NarrowMargin(root);
       }
     }
-    if (commit(t) || crossed_limit) Restart(t);
-    if (t < end_) StopNext(t);
+    if (commit(t) || restart || !plant_.SignsHold(t, y)) Restart(t);
+    StopNext(t);
+    accepted_time = t;
+    std::copy(y, y + n_, accepted.begin());
   }
-  result_.water.entered = y[plant_.WaterEntered()];
-  result_.water.left = y[plant_.WaterLeft()];
-  result_.water.held_at_end = plant_.WaterHeld(y);
+  result_.water.entered = at_end[plant_.WaterEntered()];
+  result_.water.left = at_end[plant_.WaterLeft()];
+  result_.water.held_at_end = plant_.WaterHeld(at_end.data());
   result_.statistics.evaluations = plant_.Evaluations();
   result_.statistics.jacobians = jacobian_->Computed();
   return result_;
 }
 
-// Puts a mass or a loop breaker's flux that lies on the wrong side of its constraint where the
-// solver's own correction of a step would: one that may vanish at zero, one that may not at a
-// fifth of its absolute tolerance. Only states that the solver interpolated or that the explicit
-// crossing made need it, and only by roundings or within the tolerance.
-void Integration::KeepSigns(double* y) const {
-  for (int i = 0; i < n_; ++i) {
-    if (constraint_[i] == kNotNegative && y[i] < 0) y[i] = 0;
-    if (constraint_[i] == kPositive && !(y[i] > 0)) y[i] = 0.2 * absolute_tolerance_[i];
-  }
-}
-
 // The first root function the solver found to vanish.
 int Integration::FoundRoot() {
-  std::array<int, kRoots> found = {};
+  std::vector<int> found(kRoots + plant_.SignRoots());
   Check(CVodeGetRootInfo(cvode_.get(), found.data()), "CVodeGetRootInfo");
-  for (int root = 0; root < kRoots; ++root)
-    if (found[root] != 0) return root;
+  for (std::size_t root = 0; root < found.size(); ++root)
+    if (found[root] != 0) return static_cast<int>(root);
   return kTimerRoot;  // not reached: the solver returned at a root
 }
 
-// What a user can act on: where the solver failed, and the first value that is not finite,
-// at the point it reached, else at a point it tried since.
+// Ends a run whose steps have shrunk to nothing: it would go on for hours.
+void Integration::CheckHeadway(double t) {
+  if (headway_.Keep(t, Data(y_))) return;
+  char what[160];
+  std::snprintf(what, sizeof what,
+                ": the solver makes no headway, its last %d steps having covered %.3g s",
+                kHeadwaySteps, (t - headway_.EarliestTime()) * 24 * 60 * 60);
+  throw std::runtime_error(Where(t) + what + "; " + Fastest(t));
+}
+
+// What a user can act on: where the solver failed, and why: the first value that is not finite,
+// at the point it reached, else at a point it tried since; a mass or flux the plant's equations
+// drive across zero; else the state that changes fastest.
 std::string Integration::Failure(int flag, double t) {
   const std::optional<PlantSystem::NotFinite> tried = plant_.LastNotFinite();
   plant_.ForgetNotFinite();
+  const double* y = Data(y_);
   std::vector<double> dy(n_);
-  plant_.Derivatives(t, Data(y_), dy.data());
+  plant_.Derivatives(t, y, dy.data());
   std::string what;
-  if (const auto& here = plant_.LastNotFinite())
-    what = ": " + plant_.Describe(*here);
-  else if (tried)
-    what = ": " + plant_.Describe(*tried) + " at a point the solver tried";
-  return Where(t) + what + " (" + solver::FlagName(flag) + ")";
+  if (const auto& here = plant_.LastNotFinite()) {
+    what = plant_.Describe(*here);
+  } else if (tried) {
+    what = plant_.Describe(*tried) + " at a point the solver tried";
+  } else if (const auto [state, within] = plant_.SoonestAcross(t, y);
+             flag == CV_CONSTR_FAIL && state >= 0) {
+    what = "the plant's equations drive " + plant_.StateName(state) + " across zero" +
+           Change(state, t, y) + ", where it is kept while what flows into it keeps it";
+  } else {
+    what = "the solver cannot follow the plant; " + Fastest(t);
+  }
+  return Where(t) + ": " + what + " (" + solver::FlagName(flag) + ")";
+}
+
+// The state of the plant that changes fastest for its tolerance at the accepted point t, and
+// where the last steps began: where a run that cannot be followed runs away, and what started
+// it.
+std::string Integration::Fastest(double t) {
+  auto fastest = [&](double at, const double* y) {
+    std::vector<double> dy(n_);
+    plant_.Derivatives(at, y, dy.data());
+    const std::vector<double>& absolute = plant_.AbsoluteTolerances();
+    int state = 0;
+    double highest = -1;
+    for (int i = 0; i < plant_.States(); ++i) {
+      const double rate =
+          std::fabs(dy[i]) / (options_.relative_tolerance * std::fabs(y[i]) + absolute[i]);
+      if (rate > highest) highest = rate, state = i;
+    }
+    return state;
+  };
+  const int now = fastest(t, Data(y_));
+  std::string what = "the state that changes fastest for its tolerance is " +
+                     plant_.StateName(now) + Change(now, t, Data(y_));
+  const double then = headway_.EarliestTime();
+  if (then > -HUGE_VAL && then < t) {
+    const int before = fastest(then, headway_.EarliestPoint());
+    if (before != now)
+      what += ", and " + std::to_string(kHeadwaySteps) + " steps before it was " +
+              plant_.StateName(before) + Change(before, then, headway_.EarliestPoint());
+  }
+  return what + "; a controller whose gain has the wrong sign, or a tank all but empty, does this";
+}
+
+// " (VALUE at t = T d, changing by RATE per day)" of a state.
+std::string Integration::Change(int state, double t, const double* y) {
+  std::vector<double> dy(n_);
+  plant_.Derivatives(t, y, dy.data());
+  char change[160];
+  std::snprintf(change, sizeof change, " (%.6g at t = %.6g d, changing by %.6g per day)", y[state],
+                t, dy[state]);
+  return change;
 }
 
 std::string Integration::Where(double t) const {
@@ -370,21 +405,24 @@ std::string Integration::Where(double t) const {
   return where;
 }
 
-// Sets the root functions for the phase in force, at time t with the plant evaluated at the
-// point.
-void Integration::Watch(double t) {
-  std::array<int, kRoots> directions = watcher_.Watch(t);
-  Check(CVodeSetRootDirection(cvode_.get(), directions.data()), "CVodeSetRootDirection");
-}
-
-// The phase or a pump's regime has moved, so the right-hand side jumps here, or the solver
-// could not keep the masses' signs: it starts anew.
+// The phase or a pump's regime has moved, so the right-hand side jumps here; what flows into a
+// state kept to a sign has left that side; or the solver could not keep the signs: it starts
+// anew, with the signs the point calls for.
 void Integration::Restart(double t) {
-  // The explicit crossing and the root's interpolation may have taken a mass a rounding
-  // below zero, which the solver's constraints refuse at a start.
-  KeepSigns(Data(y_));
+  // The explicit crossing and the root's interpolation may have taken a state a rounding across
+  // its sign, which the solver refuses at a start.
+  double* y = Data(y_);
+  plant_.KeepSigns(y);
+  const std::vector<double>& signs = plant_.Signs(t, y);
+  std::copy(signs.begin(), signs.end(), Data(signs_));
+  const bool any = std::any_of(signs.begin(), signs.end(), [](double s) { return s != 0; });
+  Check(CVodeSetConstraints(cvode_.get(), any ? signs_.get() : nullptr), "CVodeSetConstraints");
   Check(CVodeReInit(cvode_.get(), t, y_.get()), "CVodeReInit");
-  Watch(t);
+  std::vector<int> directions(kRoots + plant_.SignRoots(), -1);
+  const std::array<int, kRoots> watched = watcher_.Watch(t, y);
+  std::copy(watched.begin(), watched.end(), directions.begin());
+  Check(CVodeSetRootDirection(cvode_.get(), directions.data()), "CVodeSetRootDirection");
+  StopNext(t);
   jacobian_->Restarted();
   ++result_.statistics.restarts;
 }
@@ -392,7 +430,7 @@ void Integration::Restart(double t) {
 // Lets the solver land in the margin before a limit. After a root the solver's own time lies
 // past t; a stop may not lie behind it.
 void Integration::StopNext(double t) {
-  const double stop = watcher_.NextStop(t, end_);
+  const double stop = watcher_.NextStop(t, Data(y_));
   double solver_time = t;
   Check(CVodeGetCurrentTime(cvode_.get(), &solver_time), "CVodeGetCurrentTime");
   Check(CVodeSetStopTime(cvode_.get(), std::max(stop, solver_time)), "CVodeSetStopTime");
@@ -404,7 +442,9 @@ int Integration::RightHandSide(sunrealtype t, N_Vector y, N_Vector dy, void* sel
 }
 
 int Integration::RootFunctions(sunrealtype t, N_Vector y, sunrealtype* g, void* self) {
-  static_cast<Integration*>(self)->watcher_.RootFunctions(t, N_VGetArrayPointer(y), g);
+  Integration& run = *static_cast<Integration*>(self);
+  run.watcher_.RootFunctions(t, N_VGetArrayPointer(y), g);
+  run.plant_.SignRootFunctions(t, N_VGetArrayPointer(y), g + kRoots);
   return 0;
 }
 
@@ -447,8 +487,37 @@ int Integration::Increments(const double* y, N_Vector dy) {
 
 }  // namespace
 
-double RowCount(const RunOptions& options) {
-  return std::floor(options.days / SampleInterval(options) * (1 + 1e-12)) + 1;
+double RowCount(const RunOptions& options) { return SampleCount(options); }
+
+std::string Refusal(const RunOptions& options) {
+  const auto refuse = [](const char* format, auto... values) {
+    char message[240];
+    std::snprintf(message, sizeof message, format, values...);
+    return std::string(message);
+  };
+  if (!(options.days > 0 && std::isfinite(options.days)))
+    return refuse("--days %g is not a finite positive number of days", options.days);
+  if (!(options.dt_minutes > 0 && std::isfinite(options.dt_minutes)))
+    return refuse("--dt %g is not a finite positive number of minutes", options.dt_minutes);
+  if (!(options.relative_tolerance >= kTightestRelativeTolerance &&
+        options.relative_tolerance <= kLoosestRelativeTolerance))
+    return refuse("--rtol %g is not a relative tolerance the solver honours: from %g to %g",
+                  options.relative_tolerance, kTightestRelativeTolerance,
+                  kLoosestRelativeTolerance);
+  if (options.days > kMaxDays)
+    return refuse(
+        "--days %g is too long: a run lasts at most %g days (ten years take about a minute)",
+        options.days, kMaxDays);
+  if (options.days < kMinDays)
+    return refuse("--days %g is too short: a run lasts at least a second (--days %.3g)",
+                  options.days, kMinDays);
+  // Six digits: those of a huge count past them are the rounding that RowCount allows for.
+  if (const double rows = RowCount(options); rows > static_cast<double>(kMaxSamples))
+    return refuse(
+        "--days %g with --dt %g would write %.6g rows: a run writes at most %ld (some %ld MB of "
+        "CSV); raise --dt or shorten --days",
+        options.days, options.dt_minutes, rows, kMaxSamples, kMaxSamples * kRowBytes >> 20);
+  return "";
 }
 
 double CpuSeconds() {
@@ -467,10 +536,11 @@ Simulation::~Simulation() = default;
 const std::vector<std::string>& Simulation::Columns() const { return plant_->Columns(); }
 
 RunResult Simulation::Run(const RunOptions& options, const Sampler& sample) {
-  const long samples = SampleCount(options);
+  if (const std::string refusal = Refusal(options); !refusal.empty())
+    throw std::invalid_argument(refusal);
   const MaskedFloatingPoint masked;
-  Integration integration(*plant_, options.days, options.relative_tolerance);
-  return integration.Run(options, samples, sample);
+  Integration integration(*plant_, options);
+  return integration.Run(sample);
 }
 
 }  // namespace verdane::host

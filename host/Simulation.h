@@ -22,12 +22,24 @@ inline constexpr const char* kTanks[] = {".Plant.ASU", ".Plant.ASU_4", ".Plant.A
 inline constexpr const char* kKeyMeasurements[] = {
     ".Plant.ASU.NO3", ".Plant.ASU.PO4", ".Plant.ASU.RDS", ".Plant.ASU_6.PO4", ".Plant.ASU_6.RDS"};
 
-// The most samples (rows) one run writes: a row of the default columns takes some 1.5 kB, so
-// this bounds a run's output to some 300 MB; a year sampled every 5 minutes is 105,121 rows.
+// The limits of a run. The longest (d): ten years, about a minute of CPU time for the default
+// scenario; the shortest: a second (on runs of some 1e-170 d the solver cannot even start).
+inline constexpr double kMaxDays = 3650;
+inline constexpr double kMinDays = 1.0 / (24 * 60 * 60);
+// The most rows one run writes, which bounds its CSV: a row of the default columns takes some
+// 560 bytes; a year sampled every 5 minutes is 105,121 rows.
 inline constexpr long kMaxSamples = 200'000;
+inline constexpr long kRowBytes = 560;
 
-// The solver's relative tolerance unless a run asks for another.
+// The solver's longest step (d).
+inline constexpr double kLongestStep = 1.0 / 24;
+
+// The solver's relative tolerance unless a run asks for another, and the range it honours:
+// tighter, its Newton iterations fail to converge in the pumping phases of some scenarios;
+// looser, the margins before the phases' limits grow to a percent of them.
 inline constexpr double kDefaultRelativeTolerance = 4e-5;
+inline constexpr double kTightestRelativeTolerance = 1e-8;
+inline constexpr double kLoosestRelativeTolerance = 1e-3;
 
 struct RunOptions {
   double days = 2;
@@ -38,10 +50,15 @@ struct RunOptions {
   bool commits = true;
 };
 
-// How many rows a run of `options` writes: one at every multiple of the interval up to the
-// end, both ends included. Counted in double, since a tiny interval makes more rows than an
+// How many rows a run of `options` writes: one at every multiple of the interval short of the
+// end, and one at the end. Counted in double, since a tiny interval makes more rows than an
 // integer holds.
 double RowCount(const RunOptions& options);
+
+// Why a run of `options` cannot be made, naming the command line's options; empty when it can.
+// The one check of a run's limits: the command line refuses its arguments with it, and Run
+// throws it.
+std::string Refusal(const RunOptions& options);
 
 // The scheduler entered `phase` at time `t` (d).
 struct PhaseChange {
@@ -95,7 +112,8 @@ class Simulation {
   const std::vector<std::string>& Columns() const;
 
   // Integrates from time 0 for `options.days`, sampling every `options.dt_minutes` from time
-  // 0 on. Runs once per Simulation. Throws std::runtime_error when the solver fails.
+  // 0 on, and at the end. Runs once per Simulation. Throws std::invalid_argument with the
+  // Refusal of options it cannot run, and std::runtime_error when the solver fails.
   RunResult Run(const RunOptions& options, const Sampler& sample);
 
  private:

@@ -30,10 +30,11 @@ constexpr char kUsage[] =
     "       verdane snapshot [PLUGIN]            palette, models, quantities, drawing and one\n"
     "                                            equation pass on a fixed state\n"
     "       verdane drawing --svg FILE [PLUGIN]  draw the plant's drawing as SVG\n"
-    "       verdane simulate [--scenario FILE] [--days N] [--dt MINUTES] [--out DIR] [PLUGIN]\n"
-    "                                            integrate the plant; write DIR/run.csv and\n"
+    "       verdane simulate [--scenario FILE] [--days N] [--dt MINUTES] [--rtol R] [--out DIR]\n"
+    "                        [PLUGIN]            integrate the plant; write DIR/run.csv and\n"
     "                                            DIR/run.svg (defaults: the shipped default\n"
-    "                                            scenario, 2 days, 5 minutes, out)\n"
+    "                                            scenario, 2 days, 5 minutes, the solver's\n"
+    "                                            relative tolerance 4e-5, out)\n"
     "       verdane help                         this text (also --help, -h)\n"
     "PLUGIN defaults to the Verdane.pqx beside this program.\n";
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "host/Output.h"
 #include "host/Plugin.h"
 #include "host/Report.h"
+#include "host/Simulation.h"
+#include "host/Tree.h"
 
 namespace verdane::host {
 namespace {
@@ -65,27 +68,35 @@ TEST(OutputTest, LostWritesAreReportedWithTheirReason) {
   EXPECT_NO_THROW(CloseWritten(file, "a file"));
 }
 
-// One line per column and bound left: full name, how many rows, the extreme value. A column
-// with no quantity, or with no bounds, is never out of them.
-TEST(OutputTest, BoundsWatchReportsEveryColumnThatLeftItsBounds) {
+// One line per quantity and bound left: full name, how many rows, the extreme value. A
+// quantity the plant hides, and a value past its bound by a rounding or within the solver's
+// tolerance, are no report.
+TEST(OutputTest, BoundsWatchReportsEveryVisibleQuantityThatLeftItsBounds) {
   Plugin plugin(VERDANE_PLUGIN_FILE);
   plugin.Create(&PrintReport);
-  const std::vector<std::string> columns = {".Plant.ASU.RDS", ".Plant.ASU.n_NO",
-                                            ".Plant.Control_1.ID", "no.such.quantity"};
+  const auto quantities = QuantitiesByName(plugin.Root());
+  const char* const names[] = {".Plant.ASU.DO", ".Plant.ASU.RDS",
+                               ".Plant.ASU_6.X_PP_X_PAO_Max_MonodTerm", ".Plant.Control_2.u_QAc"};
+  // DO lies within 0 and 15, the others at or above 0, the hidden Monod term within 0 and 1.
   const std::vector<std::vector<double>> rows = {
-      {0.1, 0.5, 3, -5}, {-0.2, 1.5, 4, 1e300}, {-0.05, 2, -1e300, 0}, {0, 1, 0, 0}};
+      {5, 0.1, 0.5, 2}, {16, -0.2, 3, -1e-9}, {15.001, -0.05, -1, -0.5}, {1, 0, 0, 0}};
   const struct {
     std::size_t rows;
     const char* report;
   } cases[] = {
       {1, ""},
       {4,
+       "verdane: .Plant.ASU.DO above its upper bound 15 in 1 of 4 rows, up to 16\n"
        "verdane: .Plant.ASU.RDS below its lower bound 0 in 2 of 4 rows, down to -0.2\n"
-       "verdane: .Plant.ASU.n_NO above its upper bound 1 in 2 of 4 rows, up to 2\n"},
+       "verdane: .Plant.Control_2.u_QAc below its lower bound 0 in 1 of 4 rows, down to -0.5\n"},
   };
   for (const auto& c : cases) {
-    BoundsWatch watch(columns, plugin.Root());
-    for (std::size_t i = 0; i < c.rows; ++i) watch.Row(rows[i]);
+    BoundsWatch watch(plugin.Root(), kDefaultRelativeTolerance);
+    for (std::size_t i = 0; i < c.rows; ++i) {
+      for (std::size_t q = 0; q < std::size(names); ++q)
+        *quantities.at(names[q])->value_link = rows[i][q];
+      watch.Row();
+    }
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);

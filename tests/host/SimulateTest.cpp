@@ -285,20 +285,58 @@ TEST(SimulateTest, TheFirstHalfDayAgreesWithTheReferenceIntegration) {
   }
 }
 
-// What a run has computed up to a time does not depend on how long it goes on.
+// What a run has computed up to a time does not depend on how long it goes on: every row of a
+// run equals the same row of a longer one, for runs that end within the hour after a change of
+// phase, when the solver has just restarted.
 TEST(SimulateTest, AValueAtAGivenTimeDoesNotDependOnTheRunsLength) {
-  const Recorded half_day = Simulate(Days(0.5));
   const Recorded two_days = Simulate(Days(2));
-  ASSERT_LT(half_day.rows.size(), two_days.rows.size());
-  for (std::size_t i = 0; i < half_day.rows.size(); ++i) {
-    ASSERT_EQ(half_day.rows[i][0], two_days.rows[i][0]);
-    EXPECT_EQ(half_day.rows[i][1], two_days.rows[i][1]) << "phase at t = " << half_day.rows[i][0];
-    for (std::size_t c = 2; c < half_day.rows[i].size(); ++c) {
-      if (c > 4 && !half_day.columns[c].starts_with(".Plant.ASU")) continue;
-      EXPECT_NEAR(half_day.rows[i][c], two_days.rows[i][c], 0.02)
-          << half_day.columns[c] << " at t = " << half_day.rows[i][0];
+  std::vector<double> ends = {0.3};
+  const auto& phases = two_days.result.phases;
+  for (std::size_t i = 1; i < phases.size() && ends.size() < 9; i += 3)
+    for (double minutes : {1.0, 41.0})
+      if (phases[i].t + minutes / (24 * 60) < 1.9)
+        ends.push_back(phases[i].t + minutes / (24 * 60));
+  for (double end : ends) {
+    SCOPED_TRACE("a run of " + std::to_string(end) + " d");
+    const Recorded shorter = Simulate(Days(end));
+    ASSERT_LT(shorter.rows.size(), two_days.rows.size());
+    // The last row lies at the end, a row of the longer run only where the interval divides.
+    for (std::size_t i = 0; i + 1 < shorter.rows.size(); ++i) {
+      ASSERT_EQ(shorter.rows[i][0], two_days.rows[i][0]);
+      for (std::size_t c = 1; c < shorter.rows[i].size(); ++c) {
+        const double a = shorter.rows[i][c], b = two_days.rows[i][c];
+        ASSERT_LE(std::fabs(a - b), 1e-9 * std::max(std::fabs(a), std::fabs(b)))
+            << shorter.columns[c] << " at t = " << shorter.rows[i][0];
+      }
     }
   }
+}
+
+// The loop breakers' fluxes follow their inflows wherever the plant's equations take them: where
+// the acetate controller commands a negative flow, once the stock tank holds more substrate than
+// its set point, Loop_2's flux turns negative with it, and the report names the bounds left.
+TEST(SimulateTest, ALoopBreakersFluxFollowsAControllerBelowZero) {
+  Plugin plugin(VERDANE_PLUGIN_FILE);
+  plugin.Create(&MessageLog::Receive);
+  Scenario scenario = Scenario::Read(VERDANE_DEFAULT_SCENARIO);
+  for (Setting& setting : scenario.settings)
+    if (setting.name == ".Plant.ASU_6.M(S_S)") setting.value *= 5;  // 500 g/m3
+  const std::vector<std::string> names = {
+      ".Plant.Control_2.u_QAc", ".Plant.Loop_2.FluxPerComponent(H2O)", ".Plant.Loop_2.Inflow(H2O)"};
+  Values values(names);
+  {
+    Simulation simulation(*plugin.Root(), scenario);
+    values.Start(*plugin.Root(), simulation.Columns());
+    simulation.Run(Days(0.1, 1), [&](std::span<const double> row) { values.Sample(row[0]); });
+  }
+  plugin.Delete();
+  double lowest_flow = 0, lowest_flux = 0;
+  for (const auto& row : values.Rows()) {
+    lowest_flow = std::min(lowest_flow, row[0]);
+    lowest_flux = std::min(lowest_flux, row[1]);
+  }
+  EXPECT_LT(lowest_flow, -1);      // m3/d
+  EXPECT_LT(lowest_flux, -0.5e6);  // g/d of water
 }
 
 TEST(SimulateTest, WithoutTheHostsCommitsTheSchedulerNeverLeavesPhaseOne) {
@@ -327,6 +365,8 @@ TEST(SimulateTest, BadScenarioLinesAreRefusedWithTheirLine) {
       {".Plant.ASU.Inflow(H2O) = 1", "is filled by a coupling"},
       {".Plant.ASU.Stoichiometry(P01_Hydrolysis)(S_S) = 123",
        "is computed from other parameters when the plant is reset"},
+      {".Plant.ASU.M(S_S) = -800",
+       "bad.scenario:2: the initial value -800 of .Plant.ASU.M(S_S) lies below its lower bound 0"},
   };
   const auto directory = std::filesystem::path(testing::TempDir()) /
                          ("verdane-bad-scenario-" + std::to_string(getpid()));
