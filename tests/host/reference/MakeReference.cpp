@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -139,6 +140,7 @@ class Reference {
     if (matrix_ != nullptr) SUNMatDestroy(matrix_);
     if (y_ != nullptr) N_VDestroy(y_);
     if (sample_ != nullptr) N_VDestroy(sample_);
+    if (start_ != nullptr) N_VDestroy(start_);
     if (context_ != nullptr) SUNContext_Free(&context_);
   }
 
@@ -162,11 +164,29 @@ class Reference {
     ++next_sample;
     double restarted_at = 0;
     int restarts_in_place = 0;
+    double stop = days;  // where the solver stops: the end, or a change of regime ahead
     while (t < days) {
       const double from = t;
-      Check(CVode(cvode_, days, y_, &t, CV_ONE_STEP), "CVode");
+      N_VScale(1, y_, start_);
+      Check(CVode(cvode_, stop, y_, &t, CV_ONE_STEP), "CVode");
       ++steps_;
-      const double until = FirstInAnotherRegime(regime, from, t);
+      double until = FirstInAnotherRegime(regime, from, t);
+      if (until < t - located_ && t != stop) {
+        // The step went on past a change of regime, and its interpolation before the change
+        // owes something to the equations after it: enough, near another limit, to seem to
+        // cross it. The step is taken again from its start, up to the change.
+        N_VScale(1, start_, y_);
+        t = from;
+        stop = until;
+        ++redone_;
+        Check(CVodeReInit(cvode_, t, y_), "CVodeReInit");
+        Check(CVodeSetStopTime(cvode_, stop), "CVodeSetStopTime");
+        continue;
+      }
+      if (t == stop && stop < days) {
+        stop = days;
+        Check(CVodeSetStopTime(cvode_, stop), "CVodeSetStopTime");
+      }
       for (; next_sample <= last_sample && next_sample * dt <= until; ++next_sample) {
         const double at = std::min(next_sample * dt, days);
         Check(CVodeGetDky(cvode_, at, 0, sample_), "CVodeGetDky");
@@ -191,8 +211,9 @@ class Reference {
       }
     }
     for (; next_sample <= last_sample; ++next_sample) Sample(days, y, samples);
-    std::fprintf(stderr, "make_reference: %ld steps, %ld restarts, %ld evaluations\n", steps_,
-                 restarts_, evaluations_);
+    std::fprintf(
+        stderr, "make_reference: %ld steps, %ld restarts, %ld steps taken again, %ld evaluations\n",
+        steps_, restarts_, redone_, evaluations_);
   }
 
  private:
@@ -314,10 +335,42 @@ class Reference {
     return 0;
   }
 
+  // The Jacobian by differences, of the equations in force at (t, y): a difference that
+  // would cross into another regime is taken on the other side. Across a pump's limit the
+  // derivatives jump by the pump's flow, and a difference over the jump would tell Newton's
+  // method of a slope that the equations at the point do not have; pinned at a limit, a
+  // tank's volume would then creep across it and back at every step.
+  static int Jacobian(sunrealtype t, N_Vector y, N_Vector fy, SUNMatrix jacobian, void* self,
+                      N_Vector weights, N_Vector, N_Vector) {
+    Reference& reference = *static_cast<Reference*>(self);
+    Check(CVodeGetErrWeights(reference.cvode_, weights), "CVodeGetErrWeights");
+    const double* weight = N_VGetArrayPointer(weights);
+    const double* f = N_VGetArrayPointer(fy);
+    const int n = reference.n_;
+    std::vector<double> at(N_VGetArrayPointer(y), N_VGetArrayPointer(y) + n);
+    const std::vector<int> regime = reference.Regime(t, at.data());
+    const double root_of_rounding = std::sqrt(std::numeric_limits<double>::epsilon());
+    for (int j = 0; j < n; ++j) {
+      const double saved = at[j];
+      double increment = root_of_rounding * std::max(std::fabs(saved), 1 / weight[j]);
+      at[j] = saved + increment;
+      if (reference.Regime(t, at.data()) != regime) {
+        increment = -increment;
+        at[j] = saved + increment;
+        reference.Evaluate(t, at.data());
+      }
+      double* column = SM_COLUMN_D(jacobian, j);
+      for (int i = 0; i < n; ++i) column[i] = (reference.plant_.derivatives[i] - f[i]) / increment;
+      at[j] = saved;
+    }
+    return 0;
+  }
+
   void Start(double days) {
     Check(SUNContext_Create(nullptr, &context_), "SUNContext_Create");
     y_ = N_VNew_Serial(n_, context_);
     sample_ = N_VClone(y_);
+    start_ = N_VClone(y_);
     double* y = N_VGetArrayPointer(y_);
     std::copy(plant_.initial_values, plant_.initial_values + n_, y);
 
@@ -349,6 +402,7 @@ class Reference {
     solver_ = SUNLinSol_Dense(y_, matrix_, context_);
     if (matrix_ == nullptr || solver_ == nullptr) throw std::runtime_error("no dense solver");
     Check(CVodeSetLinearSolver(cvode_, solver_, matrix_), "CVodeSetLinearSolver");
+    Check(CVodeSetJacFn(cvode_, &Jacobian), "CVodeSetJacFn");
     Check(CVodeSetMaxNumSteps(cvode_, -1), "CVodeSetMaxNumSteps");
     Check(CVodeSetMaxStep(cvode_, 1.0 / 24), "CVodeSetMaxStep");
     Check(CVodeSetStopTime(cvode_, days), "CVodeSetStopTime");
@@ -367,12 +421,13 @@ class Reference {
   std::vector<std::string> regime_names_;  // of the entries of a regime
   std::vector<std::string> columns_;
   std::vector<const double*> column_slots_;
-  long steps_ = 0, restarts_ = 0, evaluations_ = 0;
+  long steps_ = 0, restarts_ = 0, redone_ = 0, evaluations_ = 0;
 
   SUNContext context_ = nullptr;
   void* cvode_ = nullptr;
   N_Vector y_ = nullptr;
   N_Vector sample_ = nullptr;
+  N_Vector start_ = nullptr;  // of the last step
   SUNMatrix matrix_ = nullptr;
   SUNLinearSolver solver_ = nullptr;
 };
