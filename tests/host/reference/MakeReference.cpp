@@ -183,23 +183,42 @@ class Reference {
         Check(CVodeSetStopTime(cvode_, stop), "CVodeSetStopTime");
         continue;
       }
-      if (t == stop && stop < days) {
-        stop = days;
-        Check(CVodeSetStopTime(cvode_, stop), "CVodeSetStopTime");
-      }
       for (; next_sample <= last_sample && next_sample * dt <= until; ++next_sample) {
         const double at = std::min(next_sample * dt, days);
         Check(CVodeGetDky(cvode_, at, 0, sample_), "CVodeGetDky");
         Sample(at, N_VGetArrayPointer(sample_), samples);
       }
-      if (until != t) {
+      bool crossed = until != t;
+      if (crossed) {
         Check(CVodeGetDky(cvode_, until, 0, sample_), "CVodeGetDky");
         N_VScale(1, sample_, y_);
         t = until;
+      } else if (t - from < located_ && t < stop) {
+        // Steps that shrink to nothing: a change of regime ahead whose equations push back
+        // towards it (the phase that a volume limit starts, under the committed phase, turns
+        // the flow round), so that no implicit step across it has a solution. An explicit
+        // step of the located time crosses it, when it is there.
+        Evaluate(t, y);
+        const double to = std::min(t + located_, stop);
+        double* ahead = N_VGetArrayPointer(sample_);
+        for (int i = 0; i < n_; ++i) ahead[i] = y[i] + (to - t) * plant_.derivatives[i];
+        if (Regime(to, ahead) != regime) {
+          for (; next_sample <= last_sample && next_sample * dt <= to; ++next_sample) {
+            const double at = std::min(next_sample * dt, days);
+            Evaluate(t, y);
+            for (int i = 0; i < n_; ++i) ahead[i] = y[i] + (at - t) * plant_.derivatives[i];
+            Sample(at, ahead, samples);
+          }
+          Evaluate(t, y);
+          for (int i = 0; i < n_; ++i) y[i] += (to - t) * plant_.derivatives[i];
+          t = to;
+          crossed = true;
+          ++explicit_;
+        }
       }
       Commit(t, y, phases);
       const std::vector<int> now = Regime(t, y);
-      if (now != regime || until != t) {
+      if (now != regime || crossed) {
         if (options_.show_regimes) ShowChange(t, regime, now);
         regime = now;
         restarts_in_place = t == restarted_at ? restarts_in_place + 1 : 0;
@@ -209,11 +228,17 @@ class Reference {
         ++restarts_;
         Check(CVodeReInit(cvode_, t, y_), "CVodeReInit");
       }
+      if (t >= stop && stop < days) {
+        stop = days;
+        Check(CVodeSetStopTime(cvode_, stop), "CVodeSetStopTime");
+      }
     }
     for (; next_sample <= last_sample; ++next_sample) Sample(days, y, samples);
     std::fprintf(
-        stderr, "make_reference: %ld steps, %ld restarts, %ld steps taken again, %ld evaluations\n",
-        steps_, restarts_, redone_, evaluations_);
+        stderr,
+        "make_reference: %ld steps, %ld restarts, %ld steps taken again, %ld explicit steps "
+        "across a change, %ld evaluations\n",
+        steps_, restarts_, redone_, explicit_, evaluations_);
   }
 
  private:
@@ -421,7 +446,7 @@ class Reference {
   std::vector<std::string> regime_names_;  // of the entries of a regime
   std::vector<std::string> columns_;
   std::vector<const double*> column_slots_;
-  long steps_ = 0, restarts_ = 0, redone_ = 0, evaluations_ = 0;
+  long steps_ = 0, restarts_ = 0, redone_ = 0, explicit_ = 0, evaluations_ = 0;
 
   SUNContext context_ = nullptr;
   void* cvode_ = nullptr;
