@@ -9,10 +9,15 @@
 // A regime is what the plant's equations decide by comparison rather than by formula: the
 // scheduler's phase (which also switches the controllers on and off), each tank's pump (below
 // V_Min it passes no more than the inflow, up to V_Max the request, from V_Max on no less than
-// the inflow) and each splitter's share (the request, or all of the inflow when that is less).
-// No root function and no margin: a step in which the regime changes, at its end or at one of
-// a few points inside it (a regime can come and go within a step), is searched for the first
-// point in another regime, and the integration starts anew there.
+// the inflow) and each splitter's share (the request, or all of the inflow when that is less;
+// or both, where the two are the same flow). No root function and no margin: a step in which
+// the regime changes, at its end or at one of a few points inside it (a regime can come and go
+// within a step), is searched for the first point in another regime; the step is taken again
+// up to that point, so that nothing after the change shapes the solution before it, and the
+// integration starts anew there. Where the equations beyond a change push the solution back
+// (a volume limit that ends a phase starts the next phase's flow, which turns the volume
+// round), no implicit step can cross and the steps shrink to nothing before it: an explicit
+// step of the located time crosses. The Jacobian is that of the regime at its point.
 //
 // Usage: make_reference PLUGIN SCENARIO DAYS PREFIX [--dt MINUTES] [--rtol R] [--regimes]
 // writes a sample every MINUTES (default 1) to PREFIX.csv and every change of phase to
