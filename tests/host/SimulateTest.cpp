@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
+#include "Runs.h"
 #include "host/Messages.h"
-#include "host/Plugin.h"
 #include "host/Scenario.h"
 #include "host/Simulation.h"
 #include "host/Tree.h"
@@ -19,39 +18,9 @@
 namespace verdane::host {
 namespace {
 
-struct Recorded {
-  std::vector<std::string> columns;
-  std::vector<std::vector<double>> rows;
-  RunResult result;
-};
-
-// Reads the plant's own values at every sample, which the plant's slots hold while the
-// sampler runs.
-class Probe {
- public:
-  virtual ~Probe() = default;
-  // `columns` names the values of the run's rows.
-  virtual void Start(ZVQEModelClass& root, const std::vector<std::string>& columns) = 0;
-  virtual void Sample(double t) = 0;
-};
-
 // A run of the default scenario on a freshly built plant.
 Recorded Simulate(const RunOptions& options, Probe* probe = nullptr) {
-  Plugin plugin(VERDANE_PLUGIN_FILE);
-  MessageLog::Get().Clear();
-  plugin.Create(&MessageLog::Receive);
-  Recorded run;
-  {
-    Simulation simulation(*plugin.Root(), Scenario::Read(VERDANE_DEFAULT_SCENARIO));
-    run.columns = simulation.Columns();
-    if (probe != nullptr) probe->Start(*plugin.Root(), run.columns);
-    run.result = simulation.Run(options, [&](std::span<const double> row) {
-      run.rows.emplace_back(row.begin(), row.end());
-      if (probe != nullptr) probe->Sample(row[0]);
-    });
-  }
-  plugin.Delete();
-  return run;
+  return Simulate(Scenario::Read(VERDANE_DEFAULT_SCENARIO), options, probe);
 }
 
 // The lowest and the highest value that each of the tanks' masses (their states), each of
@@ -196,95 +165,6 @@ TEST(SimulateTest, ThirtyDaysKeepEveryMassAndEveryNonNegativeOutputAtOrAboveZero
   ExpectNothingBelowZero(extremes);
 }
 
-// A table of numbers under a header of names, as the reference integration writes it.
-struct Table {
-  std::vector<std::string> columns;
-  std::vector<std::vector<double>> rows;
-};
-
-Table ReadTable(const std::string& path) {
-  std::ifstream file(path);
-  EXPECT_TRUE(file.good()) << "cannot read " << path;
-  Table table;
-  std::string line;
-  auto fields = [](const std::string& text) {
-    std::vector<std::string> split;
-    std::stringstream stream(text);
-    for (std::string field; std::getline(stream, field, ',');) split.push_back(field);
-    return split;
-  };
-  if (std::getline(file, line)) table.columns = fields(line);
-  while (std::getline(file, line)) {
-    std::vector<double> row;
-    for (const std::string& field : fields(line)) row.push_back(std::stod(field));
-    table.rows.push_back(row);
-  }
-  return table;
-}
-
-// The values of some of the plant's quantities at every sample, by full name.
-class Values : public Probe {
- public:
-  explicit Values(std::vector<std::string> names) : names_(std::move(names)) {}
-  void Start(ZVQEModelClass& root, const std::vector<std::string>&) override {
-    const auto quantities = QuantitiesByName(&root);
-    for (const std::string& name : names_) slots_.push_back(quantities.at(name)->value_link);
-  }
-  void Sample(double) override {
-    rows_.emplace_back();
-    for (const double* slot : slots_) rows_.back().push_back(*slot);
-  }
-  const std::vector<std::vector<double>>& Rows() const { return rows_; }
-
- private:
-  std::vector<std::string> names_;
-  std::vector<const double*> slots_;
-  std::vector<std::vector<double>> rows_;
-};
-
-// The first half day of the default scenario against an integration that owes nothing to the
-// host's handling of phases and pump limits (tests/host/reference/MakeReference.cpp, at a
-// five-hundredfold tighter tolerance, every change of regime located by bisection): the same
-// phase in every row and at every change of phase, the volumes within 0.05 m3, the main
-// reactor's dissolved components within 0.05 g/m3, and its particulates, of up to some
-// thousand g/m3, within 0.05 g/m3 or a thousandth.
-TEST(SimulateTest, TheFirstHalfDayAgreesWithTheReferenceIntegration) {
-  const Table reference = ReadTable(VERDANE_REFERENCE ".csv");
-  const Table reference_phases = ReadTable(VERDANE_REFERENCE "-phases.csv");
-  ASSERT_EQ(reference.rows.size(), 12u * 12 + 1);
-  ASSERT_GE(reference.columns.size(), 6u);
-  // The reference's columns: time, phase, the tanks' volumes, then the main reactor's
-  // concentrations.
-  const std::vector<std::string> concentrations(reference.columns.begin() + 5,
-                                                reference.columns.end());
-  Values values(concentrations);
-  const Recorded run = Simulate(Days(0.5), &values);
-  ASSERT_EQ(run.rows.size(), reference.rows.size());
-  for (std::size_t i = 0; i < run.rows.size(); ++i) {
-    const std::vector<double>& row = run.rows[i];
-    const std::vector<double>& expected = reference.rows[i];
-    const double minute = std::round(row[0] * 24 * 60);
-    ASSERT_NEAR(row[0], expected[0], 1e-9);
-    EXPECT_EQ(row[1], expected[1]) << "phase at minute " << minute;
-    for (int tank = 2; tank <= 4; ++tank)
-      EXPECT_NEAR(row[tank], expected[tank], 0.05) << run.columns[tank] << " at minute " << minute;
-    for (std::size_t c = 0; c < concentrations.size(); ++c) {
-      const double want = expected[5 + c];
-      const bool particulate = concentrations[c].find("(X_") != std::string::npos;
-      const double within = particulate ? std::max(0.05, 1e-3 * want) : 0.05;
-      EXPECT_NEAR(values.Rows()[i][c], want, within)
-          << concentrations[c] << " at minute " << minute;
-    }
-  }
-  const auto& phases = run.result.phases;
-  ASSERT_EQ(phases.size(), reference_phases.rows.size());
-  for (std::size_t i = 0; i < phases.size(); ++i) {
-    EXPECT_EQ(phases[i].phase, reference_phases.rows[i][1]);
-    EXPECT_NEAR(phases[i].t, reference_phases.rows[i][0], 1.0 / (24 * 3600))  // a second
-        << "the change to phase " << phases[i].phase;
-  }
-}
-
 // What a run has computed up to a time does not depend on how long it goes on: every row of a
 // run equals the same row of a longer one, for runs that end within the hour after a change of
 // phase, when the solver has just restarted.
@@ -316,20 +196,11 @@ TEST(SimulateTest, AValueAtAGivenTimeDoesNotDependOnTheRunsLength) {
 // the acetate controller commands a negative flow, once the stock tank holds more substrate than
 // its set point, Loop_2's flux turns negative with it, and the report names the bounds left.
 TEST(SimulateTest, ALoopBreakersFluxFollowsAControllerBelowZero) {
-  Plugin plugin(VERDANE_PLUGIN_FILE);
-  plugin.Create(&MessageLog::Receive);
   Scenario scenario = Scenario::Read(VERDANE_DEFAULT_SCENARIO);
   for (Setting& setting : scenario.settings)
     if (setting.name == ".Plant.ASU_6.M(S_S)") setting.value *= 5;  // 500 g/m3
-  const std::vector<std::string> names = {
-      ".Plant.Control_2.u_QAc", ".Plant.Loop_2.FluxPerComponent(H2O)", ".Plant.Loop_2.Inflow(H2O)"};
-  Values values(names);
-  {
-    Simulation simulation(*plugin.Root(), scenario);
-    values.Start(*plugin.Root(), simulation.Columns());
-    simulation.Run(Days(0.1, 1), [&](std::span<const double> row) { values.Sample(row[0]); });
-  }
-  plugin.Delete();
+  Values values({".Plant.Control_2.u_QAc", ".Plant.Loop_2.FluxPerComponent(H2O)"});
+  Simulate(scenario, Days(0.1, 1), &values);
   double lowest_flow = 0, lowest_flux = 0;
   for (const auto& row : values.Rows()) {
     lowest_flow = std::min(lowest_flow, row[0]);
