@@ -23,6 +23,9 @@ SUNLinearSolver SparseLinearSolver(N_Vector y, SUNMatrix matrix, SUNContext cont
     SUNLinSolFree(solver);
     return nullptr;
   }
+  // No row scaling: it costs a pass over the matrix at every refactorisation, which keeps the
+  // pivots of the last full factorisation whatever the scaling.
+  SUNLinSol_KLUGetCommon(solver)->scale = 0;
   solver->ops->initialize = &KeepOrdering;
   solver->ops->setup = &FactoriseAfreshWhenRefactorisationFails;
   return solver;

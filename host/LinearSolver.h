@@ -1,5 +1,5 @@
-// The integrator's linear solver: KLU, the sparse direct solver, with two changes to the way
-// SUNDIALS drives it.
+// The integrator's linear solver: KLU, the sparse direct solver, without row scaling, with two
+// changes to the way SUNDIALS drives it.
 //
 // The matrix's pattern stays the same for a whole run, and so does the fill-reducing ordering
 // found at the first factorisation; SUNDIALS would find it anew at every restart of the

@@ -11,22 +11,25 @@ PlantJacobian::PlantJacobian(PlantSystem& plant, const double* initial, const do
       values_(pattern_.NonZeros()) {}
 
 bool PlantJacobian::TakeKept() {
-  const int phase = plant_.Phase();
-  if (!restarted_ || phase < 0 || kept_[phase].empty()) return false;
-  values_ = kept_[phase];
+  if (!restarted_) return false;
   restarted_ = false;
+  const auto kept = kept_.find(regime_);
+  if (kept == kept_.end()) return false;
+  values_ = kept->second;
   return true;
 }
 
 int PlantJacobian::Compute(double t, const double* y, const double* dy, const double* increments) {
   ++computed_;
+  restarted_ = false;
+  plant_.Evaluate(t, y);
+  const long regime = plant_.Regime();
   if (const int failed = pattern_.Evaluate(
           y, dy, increments,
           [this, t](const double* at, double* moved) { return plant_.Derivatives(t, at, moved); },
           values_.data()))
     return failed;
-  if (const int phase = plant_.Phase(); phase >= 0) kept_[phase] = values_;
-  restarted_ = false;
+  kept_[regime] = values_;
   return 0;
 }
 

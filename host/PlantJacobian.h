@@ -1,8 +1,11 @@
 // The plant's Jacobian as the solver's Newton iterations use it: on a sparsity pattern probed
-// once per run, by coloured difference quotients (SparseJacobian), with one kept per phase of
-// the scheduler.
+// once per run, by coloured difference quotients (SparseJacobian), with one kept per regime
+// of the plant (PlantSystem::Regime). The phases' flows recur every cycle, and so do their
+// Jacobians; but one taken in another regime (a tank overflowing then, not now) can be so
+// wrong that Newton iterations on it settle, their corrections small, far from the solution.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "host/PlantSystem.h"
@@ -18,13 +21,18 @@ class PlantJacobian {
 
   const SparseJacobian& Pattern() const { return pattern_; }
 
-  // The solver starts anew: the first Jacobian it asks for may be the one kept for the phase.
-  void Restarted() { restarted_ = true; }
-  // Puts the Jacobian kept for the phase in force in force, when the solver has just restarted
-  // and there is one. Each phase's flows recur every cycle, and so does its Jacobian.
+  // The solver starts anew at a point of `regime`: the first Jacobian it asks for may be the
+  // one kept for the regime.
+  void Restarted(long regime) {
+    restarted_ = true;
+    regime_ = regime;
+  }
+  // Puts the Jacobian kept for the regime the solver restarted in in force, when it has just
+  // restarted and there is one.
   bool TakeKept();
   // Computes the Jacobian at (t, y), where the derivatives are dy, state j moved by
-  // `increments[j]`, and keeps it for the phase: 0, or what stopped the plant's evaluation.
+  // `increments[j]`, and keeps it for the regime at (t, y): 0, or what stopped the plant's
+  // evaluation.
   int Compute(double t, const double* y, const double* dy, const double* increments);
   long Computed() const { return computed_; }
 
@@ -37,8 +45,9 @@ class PlantJacobian {
   PlantSystem& plant_;
   SparseJacobian pattern_;
   std::vector<double> values_;  // in force, in the pattern's order
-  std::vector<double> kept_[kPhases];
+  std::map<long, std::vector<double>> kept_;
   bool restarted_ = false;
+  long regime_ = 0;
   long computed_ = 0;
 };
 

@@ -37,6 +37,12 @@ constexpr const char* kLoopBreakers[] = {".Plant.Loop_2", ".Plant.Loop_5"};
 // allowed where a state is near zero.
 constexpr double kSmallestScale = 1;         // g, of a component over the whole plant
 constexpr double kSmallestTankScale = 1000;  // g, of a component in one tank
+// A tank's water: this share of the largest tank's. The tanks' volumes end the pumping phases,
+// at 10 to 30 m3 a minute: an error of a liter moves a phase's end by some milliseconds.
+constexpr double kWaterShares = 30;
+// A loop breaker's flux of water carries its water over some minutes, the length of a pumping
+// phase, at least (d).
+constexpr double kPumping = 0.005;
 
 }  // namespace
 
@@ -59,8 +65,18 @@ PlantSystem::PlantSystem(ZVQEModelClass& root)
   for (const std::string tank : kTanks) {
     vector(tank + ".M");
     tanks_.push_back({StateIndex(tank + ".M(H2O)"), vector(tank + ".Inflow"), Slot(tank + ".V"),
-                      Slot(tank + ".V_Min"), Slot(tank + ".V_Max")});
+                      Slot(tank + ".V_Min"), Slot(tank + ".V_Max"), Slot(tank + ".Q_In"),
+                      Slot(tank + ".cntrl_Control_1_Q_Pump")});
   }
+  // The splitters are the units with a Q_Out2_Help; the request is their controlled input.
+  ForEachModel(&root, [&](ZVQEModelClass& unit) {
+    const std::string name = FullName(&unit);
+    if (quantities_.count(name + ".Q_Out2_Help") == 0) return;
+    for (int i = 0; i < unit.no_input_vars; ++i)
+      if (const std::string input = FullName(unit.input_vars[i]);
+          input.find(".cntrl_") != std::string::npos)
+        splitters_.push_back({Slot(name + ".Q_In"), Slot(input)});
+  });
   for (const std::string loop : kLoopBreakers) {
     vector(loop + ".FluxPerComponent");
     loop_breakers_.push_back({StateIndex(loop + ".FluxPerComponent(H2O)"), vector(loop + ".Inflow"),
@@ -99,27 +115,31 @@ void PlantSystem::SetTolerances(double relative) {
 
 double PlantSystem::Slack(const Signed& s) const { return absolute_tolerances_[s.state] / s.time; }
 
-// A tank's water: the largest initial water of any tank, since water moves between them. A
-// tank's other components: the tank's own initial mass of it, but no less than
-// kSmallestTankScale; scaled by the plant's largest instead, the stock tank's acetate let the
-// main reactor's substrate go unchecked below some 0.05 g/m3, where it oscillated around zero.
-// A loop breaker's flux: the largest initial mass of its component in any tank, but no less than
-// kSmallestScale, per time constant of the breaker, which holds its time constant times its flux
-// in transit (see WaterHeld); so the flux is as accurate as the material it stands for. (Per
-// day instead, the solver followed the flux's decay after every change of phase over three more
-// orders of magnitude, with steps of seconds.) The water's accounts: the tanks' water.
+// A tank's water, and the water's accounts: a share of the largest initial water of any tank,
+// since water moves between them. A tank's other components: the tank's own initial mass of
+// it, but no less than kSmallestTankScale; scaled by the plant's largest instead, the stock
+// tank's acetate let the main reactor's substrate go unchecked below some 0.05 g/m3, where it
+// oscillated around zero. A loop breaker's flux: the largest initial mass of its component in
+// any tank, but no less than kSmallestScale, per time constant of the breaker, which holds its
+// time constant times its flux in transit (see WaterHeld); so the flux is as accurate as the
+// material it stands for. (Per day instead, the solver followed the flux's decay after every
+// change of phase over three more orders of magnitude, with steps of seconds.) But the flux of
+// water, per pumping phase at least: what a breaker passes on over a phase fills the tank it
+// feeds, and per time constant its error of some m3/d, over minutes of pumping, had a tank's
+// volume off by a tenth of a m3.
 void PlantSystem::FindScales(const double* y) {
   double largest[kComponents];
   std::fill(largest, largest + kComponents, kSmallestScale);
   for (const Tank& tank : tanks_)
     for (int c = 0; c < kComponents; ++c)
       largest[c] = std::max(largest[c], std::fabs(y[tank.water + c]));
-  scales_.assign(Size(), largest[0]);
+  scales_.assign(Size(), largest[0] / kWaterShares);
   for (const Tank& tank : tanks_)
     for (int c = 1; c < kComponents; ++c)
       scales_[tank.water + c] = std::max(kSmallestTankScale, std::fabs(y[tank.water + c]));
   for (const LoopBreaker& loop : loop_breakers_)
-    for (int c = 0; c < kComponents; ++c) scales_[loop.water + c] = largest[c] / *loop.tau;
+    for (int c = 0; c < kComponents; ++c)
+      scales_[loop.water + c] = largest[c] / (c == 0 ? std::max(*loop.tau, kPumping) : *loop.tau);
 }
 
 // Probes at the initial point which masses the equations cannot do without: those whose
@@ -140,15 +160,23 @@ void PlantSystem::FindNeededMasses(const double* y) {
 
 const std::vector<double>& PlantSystem::Signs(double t, const double* y) {
   Evaluate(t, y);
+  kept_.clear();
   for (const Signed& s : signed_) {
     const double value = y[s.state], inflow = *s.inflow, slack = Slack(s);
+    double& sign = signs_[s.state];
     if (value >= 0 && inflow >= -slack)
-      signs_[s.state] = needed_[s.state] && value > 0 ? kPositive : kNotNegative;
+      sign = needed_[s.state] && value > 0 ? kPositive : kNotNegative;
     else if (value <= 0 && inflow <= slack)
-      signs_[s.state] = kNotPositive;
+      sign = kNotPositive;
     else
-      signs_[s.state] = kFree;
-    if (DrivenAcross(s, value)) signs_[s.state] = kFree;
+      sign = kFree;
+    if (sign == kFree) continue;
+    const Kept kept = {
+        s.state, s.inflow, s.unit, sign < 0 ? -1.0 : 1.0, slack, s.tank && sign != kPositive};
+    if (DrivenAcross(kept, value))
+      sign = kFree;
+    else
+      kept_.push_back(kept);
   }
   return signs_;
 }
@@ -157,38 +185,33 @@ const std::vector<double>& PlantSystem::Signs(double t, const double* y) {
 // across it: then the conversions do not vanish with their substrate (where other masses have
 // gone below zero, for one), and the mass is the equations' to move. (A mass kept above zero
 // lies at a fifth of its tolerance only where it decays towards zero, which it never reaches.)
-bool PlantSystem::DrivenAcross(const Signed& s, double value) const {
-  const double sign = signs_[s.state];
-  if (!s.tank || sign == kFree || sign == kPositive || value != 0) return false;
-  return sign * model_.derivatives[s.state] < -Slack(s);
+bool PlantSystem::DrivenAcross(const Kept& kept, double value) const {
+  return kept.at_zero && value == 0 && kept.side * model_.derivatives[kept.state] < -kept.slack;
 }
 
 void PlantSystem::SignRootFunctions(double t, const double* y, double* g) {
   Evaluate(t, y);
   std::fill(g, g + SignRoots(), 1.0);
-  for (const Signed& s : signed_) {
-    const double sign = signs_[s.state];
-    if (sign != kFree) g[s.unit] = std::min(g[s.unit], (sign < 0 ? -1 : 1) * *s.inflow + Slack(s));
-  }
+  for (const Kept& kept : kept_)
+    g[kept.unit] = std::min(g[kept.unit], kept.side * *kept.inflow + kept.slack);
 }
 
 bool PlantSystem::SignsHold(double t, const double* y) {
   Measure(t, y);
-  for (const Signed& s : signed_) {
-    const double sign = signs_[s.state];
-    if (sign == kFree) continue;
-    if ((sign < 0 ? -1 : 1) * *s.inflow + Slack(s) < 0 || DrivenAcross(s, y[s.state])) return false;
-  }
+  for (const Kept& kept : kept_)
+    if (kept.side * *kept.inflow + kept.slack < 0 || DrivenAcross(kept, y[kept.state]))
+      return false;
   return true;
 }
 
 void PlantSystem::KeepSigns(double* y) const {
-  for (const Signed& s : signed_) {
-    double& value = y[s.state];
-    const double sign = signs_[s.state];
-    if (sign == kNotNegative && value < 0) value = 0;
-    if (sign == kNotPositive && value > 0) value = 0;
-    if (sign == kPositive && !(value > 0)) value = 0.2 * absolute_tolerances_[s.state];
+  for (const Kept& kept : kept_) {
+    double& value = y[kept.state];
+    if (signs_[kept.state] == kPositive) {
+      if (!(value > 0)) value = 0.2 * absolute_tolerances_[kept.state];
+    } else if (kept.side * value < 0) {
+      value = 0;
+    }
   }
 }
 
@@ -196,11 +219,10 @@ std::pair<int, double> PlantSystem::SoonestAcross(double t, const double* y) {
   std::vector<double> dy(Size());
   Derivatives(t, y, dy.data());
   std::pair<int, double> soonest = {-1, HUGE_VAL};
-  for (const Signed& s : signed_) {
-    const double sign = signs_[s.state] < 0 ? -1 : 1;
-    if (signs_[s.state] == kFree || !(sign * dy[s.state] < 0)) continue;
-    const double time = sign * y[s.state] / -(sign * dy[s.state]);
-    if (time < soonest.second) soonest = {s.state, time};
+  for (const Kept& kept : kept_) {
+    if (!(kept.side * dy[kept.state] < 0)) continue;
+    const double time = y[kept.state] / -dy[kept.state];
+    if (time < soonest.second) soonest = {kept.state, time};
   }
   return soonest;
 }
@@ -299,6 +321,21 @@ bool PlantSystem::Commit(double t, const double* y, std::vector<PhaseChange>& ph
     phases.push_back({t, id_->previous_value});
   }
   return id_->previous_value != entered;
+}
+
+long PlantSystem::Regime() const {
+  long regime = static_cast<long>(*id_->value_link);
+  for (const Tank& tank : tanks_) {
+    const double volume = *tank.volume, request = *tank.request, flow_in = *tank.flow_in;
+    const int pump = volume < *tank.v_min && request > flow_in ? 0
+                     : volume < *tank.v_max                    ? 1
+                     : flow_in < request                       ? 2
+                                                               : 3;
+    regime = regime * 4 + pump;
+  }
+  for (const Splitter& splitter : splitters_)
+    regime = regime * 2 + (*splitter.request > *splitter.flow_in ? 1 : 0);
+  return regime;
 }
 
 int PlantSystem::Phase() const {

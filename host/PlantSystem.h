@@ -35,6 +35,8 @@ class PlantSystem {
     const double* volume;
     const double* v_min;
     const double* v_max;
+    const double* flow_in;  // m3/d
+    const double* request;  // of its pump, m3/d
   };
   // A loop breaker: its first state, the flux of water, followed by the other components; the
   // flux it follows (g/d per component); its time constant.
@@ -138,6 +140,12 @@ class PlantSystem {
   bool RanNextPhase() const { return *id_->value_link != id_->previous_value; }
   // The start of the current period, as committed.
   double PeriodStart() const { return prev_time_->previous_value; }
+  // The regime the plant's equations ran at the last evaluation, one number for each set of
+  // flows: the phase in force, each tank's pump (below V_Min passing no more than its inflow,
+  // between its limits the request, from V_Max on the request or the inflow, whichever is more)
+  // and each splitter's share (the request, or all of the inflow where that is less). Within a
+  // regime the right-hand side is smooth.
+  long Regime() const;
 
   // Water (g) in the tanks, and in transit in the loop breakers, at y.
   double WaterHeld(const double* y) const;
@@ -170,6 +178,12 @@ class PlantSystem {
   std::vector<Flux> water_in_, water_out_;
   std::vector<Tank> tanks_;
   std::vector<LoopBreaker> loop_breakers_;
+  // A splitter that sends a requested flow to its second outlet: its inflow and the request.
+  struct Splitter {
+    const double* flow_in;
+    const double* request;
+  };
+  std::vector<Splitter> splitters_;
   // A state that may be kept to a sign: its index, what flows into it, the tank or loop
   // breaker it belongs to (the index of its sign root), and the time over which an inflow of the
   // wrong sign would matter: a tank's inflow changes its mass over the longest step, while a
@@ -181,10 +195,21 @@ class PlantSystem {
     double time;
     bool tank;
   };
+  // A state kept to a sign: its side (+1 or -1), how far what flows into it may lie on the
+  // other side, and whether it is a tank's mass that lies at zero when kept.
+  struct Kept {
+    int state;
+    const double* inflow;
+    int unit;
+    double side;
+    double slack;
+    bool at_zero;
+  };
   // How far what flows into a signed state may lie on the other side.
   double Slack(const Signed& s) const;
-  bool DrivenAcross(const Signed& s, double value) const;
+  bool DrivenAcross(const Kept& kept, double value) const;
   std::vector<Signed> signed_;
+  std::vector<Kept> kept_;  // the states kept to a sign now
   std::vector<double> scales_;
   double relative_tolerance_ = 0;
   std::vector<double> absolute_tolerances_;

@@ -34,7 +34,7 @@ constexpr int kMaxOrder = 5;
 // A factorisation of the Newton matrix costs as much as several Newton iterations: the
 // matrix is renewed when gamma has changed by this fraction (the solver's default is 0.3).
 constexpr double kDeltaGammaMaxLSetup = 2;
-// The Jacobian, kept per phase, is renewed when Newton iterations fail to converge, and at
+// The Jacobian, kept per regime, is renewed when Newton iterations fail to converge, and at
 // the latest after this many steps (the solver's default is 51).
 constexpr long kJacobianMaxAge = 100;
 // A run makes no headway when this many steps in a row cover less than the least headway
@@ -423,7 +423,7 @@ void Integration::Restart(double t) {
   std::copy(watched.begin(), watched.end(), directions.begin());
   Check(CVodeSetRootDirection(cvode_.get(), directions.data()), "CVodeSetRootDirection");
   StopNext(t);
-  jacobian_->Restarted();
+  jacobian_->Restarted(plant_.Regime());
   ++result_.statistics.restarts;
 }
 
@@ -450,7 +450,7 @@ int Integration::RootFunctions(sunrealtype t, N_Vector y, sunrealtype* g, void* 
 
 // The solver's Newton matrix I - gamma J, the matrix's structure being the pattern's. J is
 // the Jacobian in force while the solver allows (`jacobian_ok`), else a new one. The first
-// one a restarted solver asks for is the one kept for the phase, unless there is none yet;
+// one a restarted solver asks for is the one kept for the regime, unless there is none yet;
 // it is not `fresh`, so when it does not do, the solver asks again and gets a fresh one.
 int Integration::NewtonMatrix(sunrealtype t, N_Vector y, N_Vector dy, SUNMatrix matrix,
                               sunbooleantype jacobian_ok, sunbooleantype* fresh, sunrealtype gamma,

@@ -36,8 +36,11 @@ inline constexpr double kLongestStep = 1.0 / 24;
 
 // The solver's relative tolerance unless a run asks for another, and the range it honours:
 // tighter, its Newton iterations fail to converge in the pumping phases of some scenarios;
-// looser, the margins before the phases' limits grow to a percent of them.
-inline constexpr double kDefaultRelativeTolerance = 4e-5;
+// looser, the margins before the phases' limits grow to a percent of them. At the default, the
+// first half day of the default scenario and of scenarios with more inflow and tighter tank
+// limits, less biomass and more substrate, slower and faster loop breakers agrees with an
+// integration at 1e-8 within some 0.02 m3 and 0.04 g/m3, sampled every minute.
+inline constexpr double kDefaultRelativeTolerance = 2e-5;
 inline constexpr double kTightestRelativeTolerance = 1e-8;
 inline constexpr double kLoosestRelativeTolerance = 1e-3;
 

@@ -34,7 +34,7 @@ constexpr char kUsage[] =
     "                        [PLUGIN]            integrate the plant; write DIR/run.csv and\n"
     "                                            DIR/run.svg (defaults: the shipped default\n"
     "                                            scenario, 2 days, 5 minutes, the solver's\n"
-    "                                            relative tolerance 4e-5, out)\n"
+    "                                            relative tolerance 2e-5, out)\n"
     "       verdane help                         this text (also --help, -h)\n"
     "PLUGIN defaults to the Verdane.pqx beside this program.\n";
 

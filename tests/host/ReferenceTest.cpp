@@ -186,7 +186,10 @@ TEST_P(ReferenceTest, TheFirstHalfDayAgreesWithTheReferenceIntegration) {
 }
 
 // The default scenario and one of each kind of change at the host's default tolerance; those
-// whose changes the tighter tolerance must hold, at 1e-6 too.
+// whose changes the tighter tolerance must hold, tightened. Where phase 2 ends on a nitrate
+// that falls by some 0.06 g/m3 a minute, the end moves by a second for every 0.001 g/m3 the
+// nitrate is off: at 1e-6 it comes some 0.4 s early, and the phases that pump after it carry
+// that into volumes 0.07 m3 off; at 1e-7 it holds.
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, ReferenceTest,
     testing::Values(
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SlowLoopBreaker", "slow-loop-breaker", kDefaultRelativeTolerance},
         Case{"FastLoopBreaker", "fast-loop-breaker", kDefaultRelativeTolerance},
         Case{"LessBiomassMoreSubstrateAt1e6", "less-biomass-more-substrate", 1e-6},
-        Case{"DenitrificationEndsOnNitrateAt1e6", "denitrification-ends-on-nitrate", 1e-6}),
+        Case{"DenitrificationEndsOnNitrateAt1e7", "denitrification-ends-on-nitrate", 1e-7}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
