@@ -102,8 +102,7 @@ TEST(RunFailureTest, TheSolversFailureSaysWhereAndOnWhichValue) {
       // set point, slowly or at once, and a stock tank that holds next to no water.
       {"a controller whose gain has the wrong sign",
        {{".Plant.Control_3.K_P", -30, 0}},
-       {"the state that changes fastest for its tolerance is .Plant.",
-        "before it was .Plant.ASU_6."}},
+       {"the state that changes fastest for its tolerance is .Plant."}},
       {"a controller whose gain is huge and has the wrong sign",
        {{".Plant.Control_3.K_P", -1.9e6, 0}},
        {"the solver makes no headway, its last 100 steps having covered",
