@@ -80,12 +80,6 @@ std::vector<double> Scales(const PlantSystem& plant, const double* y) {
   return scales;
 }
 
-// The solver's errors come back as flags, which a failed run's message names; its warnings
-// go to standard error as the library's own handler prints them.
-void ReportWarnings(int code, const char* module, const char* function, char* message, void*) {
-  if (code >= 0) std::fprintf(stderr, "\n[%s WARNING]  %s\n  %s\n\n", module, function, message);
-}
-
 // The interval between two samples (d).
 double SampleInterval(const RunOptions& options) { return options.dt_minutes / (24 * 60); }
 
@@ -183,7 +177,6 @@ Integration::Integration(PlantSystem& plant, double end, double relative_toleran
   void* cvode = cvode_.get();
   Check(CVodeInit(cvode, &RightHandSide, 0, y_.get()), "CVodeInit");
   Check(CVodeSetUserData(cvode, this), "CVodeSetUserData");
-  Check(CVodeSetErrHandlerFn(cvode, &ReportWarnings, nullptr), "CVodeSetErrHandlerFn");
   {
     const solver::Vector tolerances = solver::Clone(y_.get());
     std::copy(tolerance.begin(), tolerance.end(), Data(tolerances));

@@ -22,8 +22,9 @@ inline constexpr const char* kTanks[] = {".Plant.ASU", ".Plant.ASU_4", ".Plant.A
 inline constexpr const char* kKeyMeasurements[] = {
     ".Plant.ASU.NO3", ".Plant.ASU.PO4", ".Plant.ASU.RDS", ".Plant.ASU_6.PO4", ".Plant.ASU_6.RDS"};
 
-// The most samples (rows) one run writes: a row of the default columns takes some 1.5 kB, so
-// this bounds a run's output to some 300 MB; a year sampled every 5 minutes is 105,121 rows.
+// The most samples (rows) one run writes: a row of the default scenario's CSV takes some 570
+// bytes, so this bounds a run's output to some 115 MB; a year sampled every 5 minutes is
+// 105,121 rows (60 MB).
 inline constexpr long kMaxSamples = 200'000;
 
 // The solver's relative tolerance unless a run asks for another.
