@@ -107,10 +107,21 @@ void RunFiles::RemovePartial(const char* extension) const {
   unlinkat(directory_, Name(extension, true).c_str(), 0);
 }
 
-void RunFiles::Publish(bool plotted) const {
+std::vector<const char*> RunFiles::Extensions(bool plotted) {
   std::vector<const char*> extensions;
   for (const char* extension : kRunFiles)
     if (plotted || std::strcmp(extension, "svg") != 0) extensions.push_back(extension);
+  return extensions;
+}
+
+std::string RunFiles::Published(bool plotted) const {
+  std::vector<std::string> names;
+  for (const char* extension : Extensions(plotted)) names.push_back(Final(extension));
+  return Listed(names);
+}
+
+void RunFiles::Publish(bool plotted) const {
+  const std::vector<const char*> extensions = Extensions(plotted);
   // Where a name cannot be given, the message lists the run's files under the names they have.
   std::size_t renamed = 0;
   const auto failed = [&](const std::string& why) {

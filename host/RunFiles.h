@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace verdane::host {
 
@@ -45,10 +46,13 @@ class RunFiles {
   // script stays, to draw the plot once gnuplot is there. Throws std::runtime_error, saying
   // which files are this run's, when a name cannot be given.
   void Publish(bool plotted) const;
+  // The files a run publishes, as messages list them: "DIR/run.csv, DIR/run.gp and ...".
+  std::string Published(bool plotted) const;
   // What a failed run left as it was, for its message: empty when there was no earlier run.
   std::string Untouched() const;
 
  private:
+  static std::vector<const char*> Extensions(bool plotted);
   std::string Shown(const std::string& name) const;
   bool Exists(const std::string& name) const;
   // Why a file of the run could not take its name, or empty.

@@ -203,8 +203,7 @@ int Simulate(int argc, char** argv) {
     CheckWritten(stdout, "standard output");
   } catch (const std::runtime_error& error) {
     throw std::runtime_error(error.what() + std::string("; the run's files are published as ") +
-                             files->Final("csv") + ", " + files->Final("gp") +
-                             (plotted ? " and " + files->Final("svg") : ""));
+                             files->Published(plotted));
   }
   if (const int signal = Interruption())
     throw Interrupted(signal, " once the run's files were published");
