@@ -50,7 +50,7 @@ RunFiles::RunFiles(std::string directory) : name_(std::move(directory)) {
                                  "one another --out)");
       throw std::runtime_error(WithReason("cannot lock the output directory " + shown, errno));
     }
-    if (const std::string why = Unnamed(); !why.empty()) throw std::runtime_error(why);
+    if (const std::string why = InTheWay(); !why.empty()) throw std::runtime_error(why);
   } catch (...) {
     close(directory_);
     throw;
@@ -63,12 +63,14 @@ std::string RunFiles::Name(const char* extension, bool partial) {
   return std::string(partial ? "run.partial." : "run.") + extension;
 }
 
+const char* RunFiles::Separator() const { return name_.ends_with('/') ? "" : "/"; }
+
 std::string RunFiles::Path(const char* extension) const {
-  return name_ + (name_.ends_with('/') ? "" : "/") + Name(extension, false);
+  return name_ + Separator() + Name(extension, false);
 }
 
 std::string RunFiles::Shown(const std::string& name) const {
-  return Escaped(name_) + (name_.ends_with('/') ? "" : "/") + name;
+  return Escaped(name_) + Separator() + name;
 }
 
 bool RunFiles::Exists(const std::string& name) const {
@@ -76,7 +78,7 @@ bool RunFiles::Exists(const std::string& name) const {
   return fstatat(directory_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::string RunFiles::Unnamed() const {
+std::string RunFiles::InTheWay() const {
   for (const char* extension : kRunFiles) {
     struct stat status {};
     const std::string name = Name(extension, false);
@@ -131,7 +133,7 @@ void RunFiles::Publish(bool plotted) const {
     return std::runtime_error(why + "; this run's files are " + Listed(now));
   };
   // Checked first, so that a name that cannot be given leaves every file as it was.
-  if (const std::string why = Unnamed(); !why.empty()) throw failed(why);
+  if (const std::string why = InTheWay(); !why.empty()) throw failed(why);
   if (!plotted && unlinkat(directory_, Name("svg", false).c_str(), 0) != 0 && errno != ENOENT)
     throw failed(WithReason("cannot remove the earlier plot " + Final("svg"), errno));
   for (const char* extension : extensions) {

@@ -53,10 +53,11 @@ class RunFiles {
 
  private:
   static std::vector<const char*> Extensions(bool plotted);
+  const char* Separator() const;  // between the directory and a file's name
   std::string Shown(const std::string& name) const;
   bool Exists(const std::string& name) const;
-  // Why a file of the run could not take its name, or empty.
-  std::string Unnamed() const;
+  // Why a file of the run could not take its name (a directory there), or empty.
+  std::string InTheWay() const;
 
   std::string name_;
   int directory_ = -1;
