@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+
+#include "host/Output.h"
 
 namespace verdane::host {
 namespace {
@@ -18,7 +21,8 @@ namespace {
 void* Open(const std::string& path) {
   void* handle = LoadLibraryA(path.c_str());
   if (handle == nullptr)
-    throw std::runtime_error("cannot load " + path + ": error " + std::to_string(GetLastError()));
+    throw std::runtime_error("cannot load " + Escaped(path) + ": error " +
+                             std::to_string(GetLastError()));
   return handle;
 }
 
@@ -38,7 +42,12 @@ void* Open(const std::string& path) {
   // A name without a slash the loader would look up on the library path; a host means the file.
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+  if (handle == nullptr) {
+    // The loader's message starts with the file's name, which the message names already.
+    std::string_view reason = dlerror();
+    if (reason.starts_with(file + ": ")) reason.remove_prefix(file.size() + 2);
+    throw std::runtime_error("cannot load " + Escaped(path) + ": " + Escaped(reason, 400));
+  }
   return handle;
 }
 
@@ -59,7 +68,7 @@ Plugin::Plugin(const std::string& path) {
   handle_ = Open(path);
   auto need = [&](const char* name) {
     void* symbol = Resolve(name);
-    if (symbol == nullptr) throw std::runtime_error(path + " has no export " + name);
+    if (symbol == nullptr) throw std::runtime_error(Escaped(path) + " has no export " + name);
     return symbol;
   };
   create_ = reinterpret_cast<exports::RootModelCreate>(need("_ZVQERootModelCreate"));

@@ -1,18 +1,24 @@
 #include "host/Report.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <csignal>
 #include <cstring>
-#include <fstream>
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
+#include "host/Interrupt.h"
 #include "host/Output.h"
 #include "host/Simulation.h"
 #include "host/Tree.h"
@@ -21,19 +27,6 @@ extern char** environ;
 
 namespace verdane::host {
 namespace {
-
-constexpr const char* kRunFiles[] = {"csv", "gp", "svg"};
-
-bool Exists(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0;
-}
-
-void Rename(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0)
-    throw std::runtime_error("cannot rename " + Escaped(from) + " to " + Escaped(to) + ": " +
-                             std::strerror(errno));
-}
 
 // A text as a gnuplot string literal (single quotes, in which only the quote is special).
 std::string Quoted(const std::string& text) {
@@ -64,17 +57,18 @@ std::vector<std::string> Volumes() {
   return volumes;
 }
 
-// The script reads the run's final files unless told other ones (gnuplot -e "csv='...'").
+// The script reads run.csv and writes run.svg, in the directory where gnuplot runs, unless
+// told other files (gnuplot -e "csv = '...'"); an empty svg is standard output.
 void WriteScript(const RunFiles& files, const std::vector<std::string>& columns,
                  const std::string& title) {
   std::ostringstream out;
-  out << "# Plots " << Escaped(files.Final("csv")) << " into " << Escaped(files.Final("svg"))
-      << "; written by verdane simulate.\n"
-      << "if (!exists('csv')) csv = " << Quoted(files.Final("csv")) << "\n"
-      << "if (!exists('svg')) svg = " << Quoted(files.Final("svg")) << "\n"
+  out << "# Plots run.csv into run.svg; written by verdane simulate. In this directory:\n"
+      << "# gnuplot run.gp\n"
+      << "if (!exists('csv')) csv = " << Quoted(RunFiles::Name("csv", false)) << "\n"
+      << "if (!exists('svg')) svg = " << Quoted(RunFiles::Name("svg", false)) << "\n"
       << "set terminal svg size 1100,1000 dynamic noenhanced font 'sans,12' background rgb "
          "'white'\n"
-      << "set output svg\n"
+      << "if (svg eq '') { set output } else { set output svg }\n"
       << "set datafile separator ','\n"
       << "set key outside right top\n"
       << "set grid\n"
@@ -89,73 +83,92 @@ void WriteScript(const RunFiles& files, const std::vector<std::string>& columns,
       << "set ylabel 'concentration (g/m3)'\n"
       << "set xlabel 'time (d)'\n"
       << "plot " << Curves(columns, kKeyMeasurements, "lines") << "unset multiplot\n";
-  const std::string path = files.Partial("gp");
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr)
-    throw std::runtime_error("cannot create " + Escaped(path) + ": " + std::strerror(errno));
+  std::FILE* file = files.CreatePartial("gp");
   std::fputs(out.str().c_str(), file);
-  CloseWritten(file, Escaped(path));
+  CloseWritten(file, files.Partial("gp"));
 }
 
 // Whether the file ends as a whole SVG document does: gnuplot does not always fail when its
 // output could not be written in full.
-bool EndsAsSvg(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (!in || size <= 0) return false;
-  std::string tail(static_cast<std::size_t>(std::min<std::streamoff>(size, 64)), '\0');
-  in.seekg(size - static_cast<std::streamoff>(tail.size()));
-  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  return in && tail.find("</svg>") != std::string::npos;
+bool EndsAsSvg(int file) {
+  struct stat status {};
+  if (fstat(file, &status) != 0 || status.st_size <= 0) return false;
+  char tail[64];
+  const off_t size = std::min<off_t>(status.st_size, sizeof tail);
+  const ssize_t got = pread(file, tail, static_cast<std::size_t>(size), status.st_size - size);
+  return got == size && std::string_view(tail, static_cast<std::size_t>(got)).find("</svg>") !=
+                            std::string_view::npos;
 }
 
-// Runs gnuplot on the partial script and files; false where there is no gnuplot to run.
-bool RunGnuplot(const RunFiles& files) {
+// Waits for gnuplot, killing it when it takes longer than `limit` or a signal came (which at
+// a terminal reaches gnuplot too: then the run was interrupted, not gnuplot failed).
+int WaitFor(pid_t child, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done < 0 && errno != EINTR)
+      throw std::runtime_error(std::string("cannot wait for gnuplot: ") + std::strerror(errno));
+    const int signal = Interruption();
+    if (done == child) {
+      if (signal != 0) throw Interrupted(signal);
+      return status;
+    }
+    if (signal != 0 || std::chrono::steady_clock::now() >= deadline) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (signal != 0) throw Interrupted(signal);
+      throw std::runtime_error("gnuplot did not finish within " +
+                               Number(static_cast<double>(limit.count()) / 1000) + " s: stopped");
+    }
+    const timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// Runs gnuplot in the run's directory on the partial script and files, the plot going to its
+// standard output, which is the partial plot made new here; false where there is no gnuplot.
+bool RunGnuplot(const RunFiles& files, std::chrono::milliseconds limit) {
+  std::FILE* plot = files.CreatePartial("svg");
+  struct Closer {
+    std::FILE* file;
+    ~Closer() { std::fclose(file); }
+  } closer{plot};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addfchdir_np(&actions, files.Descriptor());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fileno(plot), STDOUT_FILENO);
   char program[] = "gnuplot";
   char option[] = "-e";
-  std::string variables =
-      "csv = " + Quoted(files.Partial("csv")) + "; svg = " + Quoted(files.Partial("svg"));
-  std::string script = files.Partial("gp");
+  std::string variables = "csv = " + Quoted(RunFiles::Name("csv", true)) + "; svg = ''";
+  std::string script = RunFiles::Name("gp", true);
   char* argv[] = {program, option, variables.data(), script.data(), nullptr};
   pid_t child = 0;
-  if (const int error = posix_spawnp(&child, program, nullptr, nullptr, argv, environ)) {
-    if (error == ENOENT) return false;
-    throw std::runtime_error(std::string("cannot run gnuplot: ") + std::strerror(error));
+  const int error = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error == ENOENT) {
+    files.RemovePartial("svg");
+    return false;
   }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child)
-    throw std::runtime_error(std::string("cannot wait for gnuplot: ") + std::strerror(errno));
+  if (error != 0)
+    throw std::runtime_error(std::string("cannot run gnuplot: ") + std::strerror(error));
+  const int status = WaitFor(child, limit);
   if (!WIFEXITED(status))
     throw std::runtime_error("gnuplot ended on signal " + std::to_string(WTERMSIG(status)));
   if (WEXITSTATUS(status) != 0)
     throw std::runtime_error("gnuplot failed (exit status " + std::to_string(WEXITSTATUS(status)) +
                              ")");
-  if (!EndsAsSvg(files.Partial("svg")))
-    throw std::runtime_error("gnuplot left " + Escaped(files.Partial("svg")) + " incomplete");
+  if (!EndsAsSvg(fileno(plot)))
+    throw std::runtime_error("gnuplot left " + files.Partial("svg") + " incomplete");
   return true;
 }
 
 }  // namespace
 
-void RunFiles::Publish(bool plotted) const {
-  if (!plotted && std::remove(Final("svg").c_str()) != 0 && errno != ENOENT)
-    throw std::runtime_error("cannot remove the earlier plot " + Escaped(Final("svg")) + ": " +
-                             std::strerror(errno));
-  for (const char* extension : kRunFiles)
-    if (plotted || std::strcmp(extension, "svg") != 0) Rename(Partial(extension), Final(extension));
-}
-
-std::string RunFiles::Untouched() const {
-  if (!Exists(Final("csv"))) return "";
-  return "the earlier run's " + Escaped(Final("csv")) + (Exists(Final("svg")) ? " and plot" : "") +
-         " are untouched";
-}
-
-CsvWriter::CsvWriter(const std::string& path, const std::vector<std::string>& columns)
-    : path_(path), file_(std::fopen(path.c_str(), "w")) {
-  if (file_ == nullptr)
-    throw std::runtime_error("cannot create " + Escaped(path) + ": " + std::strerror(errno));
+CsvWriter::CsvWriter(std::FILE* file, std::string name, const std::vector<std::string>& columns)
+    : name_(std::move(name)), file_(file) {
   for (std::size_t i = 0; i < columns.size(); ++i)
     std::fprintf(file_, "%s%s", i == 0 ? "" : ",", columns[i].c_str());
   std::fputc('\n', file_);
@@ -176,7 +189,7 @@ void CsvWriter::Row(std::span<const double> values) {
   if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() ||
       std::ferror(file_) != 0) {
     failed_ = true;
-    throw std::runtime_error("cannot write " + Escaped(path_) + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot write " + name_ + ": " + std::strerror(errno));
   }
 }
 
@@ -184,7 +197,7 @@ void CsvWriter::Close() {
   std::FILE* file = file_;
   file_ = nullptr;
   try {
-    CloseWritten(file, Escaped(path_));
+    CloseWritten(file, name_);
   } catch (...) {
     failed_ = true;
     throw;
@@ -201,13 +214,13 @@ bool CsvWriter::Abandon() {
 }
 
 bool PlotRun(const RunFiles& files, const std::vector<std::string>& columns,
-             const std::string& title) {
+             const std::string& title, std::chrono::milliseconds limit) {
   try {
     WriteScript(files, columns, title);
-    return RunGnuplot(files);
+    return RunGnuplot(files, limit);
   } catch (...) {
-    std::remove(files.Partial("gp").c_str());
-    std::remove(files.Partial("svg").c_str());
+    files.RemovePartial("gp");
+    files.RemovePartial("svg");
     throw;
   }
 }

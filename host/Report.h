@@ -2,44 +2,23 @@
 // their declared bounds.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "host/RunFiles.h"
 #include "zvqe/ZVQEModel.h"
 
 namespace verdane::host {
-
-// The files of a run in its output directory: run.csv (the rows), run.gp (the plot's
-// gnuplot script) and run.svg (the plot). A run writes them as run.partial.csv and so on, and
-// they take their names only once the whole run has succeeded: a failed run leaves an earlier
-// run's files as they were, and its own rows under a name that says what they are.
-class RunFiles {
- public:
-  explicit RunFiles(std::string directory) : directory_(std::move(directory)) {}
-
-  std::string Final(const char* extension) const { return directory_ + "/run." + extension; }
-  std::string Partial(const char* extension) const {
-    return directory_ + "/run.partial." + extension;
-  }
-  // Gives the partial files their names. Without a plot, an earlier run's plot goes; the
-  // script stays, to draw the plot once gnuplot is there.
-  void Publish(bool plotted) const;
-  // What a failed run left as it was, for its message: empty when there was no earlier run.
-  std::string Untouched() const;
-
- private:
-  std::string directory_;
-};
 
 // A CSV file: a header of column names, then one line per row, every number in its shortest
 // form that reads back to the same double.
 class CsvWriter {
  public:
-  // Throws std::runtime_error when the file cannot be created.
-  CsvWriter(const std::string& path, const std::vector<std::string>& columns);
+  // Writes to `file`, which it owns; `name` is the file as messages show it.
+  CsvWriter(std::FILE* file, std::string name, const std::vector<std::string>& columns);
   ~CsvWriter();
   CsvWriter(const CsvWriter&) = delete;
   CsvWriter& operator=(const CsvWriter&) = delete;
@@ -54,20 +33,25 @@ class CsvWriter {
   bool Abandon();
 
  private:
-  std::string path_;
+  std::string name_;
   std::FILE* file_ = nullptr;
   std::string line_;
   bool failed_ = false;
 };
 
+// How long gnuplot may take to draw a plot; the largest run's takes some ten seconds.
+inline constexpr std::chrono::seconds kGnuplotTimeLimit{300};
+
 // Plots the run's partial CSV (its columns as Simulation names them) into its partial SVG:
 // the tanks' volumes, the scheduler's phase and key concentrations over time. Writes the
-// gnuplot script, which names the run's final files so that `gnuplot DIR/run.gp` redraws
-// the plot, and runs gnuplot on the partial ones. Returns false, having written the script
-// only, where gnuplot is not installed. Throws std::runtime_error when the plot could not be
-// made, leaving no partial script or plot.
+// gnuplot script, which reads run.csv and writes run.svg so that `gnuplot run.gp` in the
+// directory redraws the plot, and runs gnuplot in the directory on the partial files: gnuplot
+// sees no name from outside, only fixed ones. Returns false, having written the script only,
+// where gnuplot is not installed. Throws std::runtime_error when the plot could not be made
+// (gnuplot failed, or took longer than `limit` and was killed), Interrupted when a signal came
+// first; either way no partial script or plot is left.
 bool PlotRun(const RunFiles& files, const std::vector<std::string>& columns,
-             const std::string& title);
+             const std::string& title, std::chrono::milliseconds limit = kGnuplotTimeLimit);
 
 // Watches, over a run's rows, every quantity a user sees that declares bounds (but the
 // parameters, which a run does not move; the plant hides its kinetics' intermediate terms), and

@@ -77,6 +77,12 @@ Scenario Scenario::Parse(std::istream& text, const std::string& file) {
   std::map<std::string, int> first_line;
   std::string raw;
   for (int line = 1; std::getline(text, raw); ++line) {
+    // A CR is part of a line's end only before its LF: a file of CR line endings alone would
+    // be one line, a comment at that.
+    if (const auto cr = raw.find('\r'); cr != std::string::npos && cr + 1 < raw.size())
+      throw ScenarioError(Where(file, line) +
+                          "a carriage return (CR) inside the line: the scenario's line endings "
+                          "must be LF or CR LF, not CR alone");
     const std::string content = Trim(raw.substr(0, raw.find('#')));
     if (content.empty()) continue;
     const auto equals = content.find('=');

@@ -30,8 +30,9 @@ struct Scenario {
   std::vector<Setting> settings;
 
   // Throws ScenarioError for a file that cannot be read (missing, a directory, larger than
-  // any scenario: with the reason), a line that is not `name = value`, a value that is not a
-  // finite number, or a name set twice. Messages show the file's text escaped.
+  // any scenario: with the reason), line endings of CR alone, a line that is not
+  // `name = value`, a value that is not a finite number, or a name set twice. Messages show
+  // the file's text escaped.
   static Scenario Read(const std::string& path);
   static Scenario Parse(std::istream& text, const std::string& file);
 };

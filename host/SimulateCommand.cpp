@@ -2,23 +2,24 @@
 // looks at.
 #include "host/SimulateCommand.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "host/CommandLine.h"
+#include "host/Interrupt.h"
 #include "host/Messages.h"
 #include "host/Output.h"
 #include "host/Plugin.h"
 #include "host/Report.h"
+#include "host/RunFiles.h"
 #include "host/Scenario.h"
 #include "host/Simulation.h"
 #include "host/Tree.h"
@@ -58,6 +59,8 @@ Arguments Parse(int argc, char** argv) {
     const char* value = argv[++i];
     if (option == "--scenario")
       arguments.scenario = value;
+    else if (option == "--out" && *value == '\0')
+      throw UsageError("--out needs a directory, not ''");
     else if (option == "--out")
       arguments.out = value;
     else if (option == "--days")
@@ -70,16 +73,6 @@ Arguments Parse(int argc, char** argv) {
   if (const std::string refusal = Refusal(arguments.options); !refusal.empty())
     throw UsageError(refusal);
   return arguments;
-}
-
-// The output directory, made if it is not there.
-void MakeDirectory(const std::string& path) {
-  struct stat status {};
-  if (mkdir(path.c_str(), 0777) == 0 ||
-      (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
-    return;
-  throw std::runtime_error("cannot create the output directory " + Escaped(path) + ": " +
-                           std::strerror(errno));
 }
 
 // The phases the scheduler went through, with their durations.
@@ -112,29 +105,39 @@ void PrintSummary(const RunResult& result, double days, double cpu) {
                cpu, cpu > 0 ? days / cpu : 0.0);
 }
 
-// The failure of a run, with what became of its rows and of an earlier run's files.
-std::runtime_error Failed(std::string message, const std::string& rows, const RunFiles& files) {
-  if (!rows.empty()) message += "; " + rows;
+// The failure of a run, with what became of its rows and of an earlier run's files. A run
+// stopped by a signal stays Interrupted; any other failure's message starts with `what`.
+[[noreturn]] void Fail(const std::exception& error, const std::string& what,
+                       const std::string& rows, const RunFiles& files) {
+  std::string after;
+  if (!rows.empty()) after += "; " + rows;
   if (const std::string untouched = files.Untouched(); !untouched.empty())
-    message += "; " + untouched;
-  return std::runtime_error(message);
+    after += "; " + untouched;
+  if (const auto* interrupted = dynamic_cast<const Interrupted*>(&error))
+    throw Interrupted(interrupted->Signal(), after);
+  throw std::runtime_error(what + error.what() + after);
 }
 
-}  // namespace
+// A file of the run on standard output: as it is, but escaped for a terminal.
+void List(const std::string& path) {
+  const bool terminal = isatty(STDOUT_FILENO) != 0;
+  std::printf("%s\n", terminal ? Escaped(path, std::string::npos).c_str() : path.c_str());
+}
 
-int SimulateCommand(int argc, char** argv) {
+int Simulate(int argc, char** argv) {
   const Arguments arguments = Parse(argc, argv);
   const RunOptions& options = arguments.options;
   const Scenario scenario = Scenario::Read(arguments.scenario);
   Plugin plugin(arguments.plugin);
   plugin.Create(&MessageLog::Receive);
   ZVQEModelClass& root = BuiltTree(plugin);
+  const InterruptWatch watch;
+  std::optional<RunFiles> files;
   bool plotted = false;
-  const RunFiles files(arguments.out);
   {
     Simulation simulation(root, scenario);
-    MakeDirectory(arguments.out);
-    CsvWriter writer(files.Partial("csv"), simulation.Columns());
+    files.emplace(arguments.out);
+    CsvWriter writer(files->CreatePartial("csv"), files->Partial("csv"), simulation.Columns());
     BoundsWatch bounds(&root, options.relative_tolerance);
     const bool progress = isatty(STDERR_FILENO) != 0;
     double shown = -1;
@@ -148,13 +151,14 @@ int SimulateCommand(int argc, char** argv) {
           shown = row[0];
           std::fprintf(stderr, "\rsimulating: day %.2f of %g", row[0], options.days);
         }
+        StopIfInterrupted();  // with the row whole
       });
       writer.Close();
     } catch (const std::exception& error) {
       if (progress) std::fprintf(stderr, "\r\033[K");
       const std::string rows =
-          writer.Abandon() ? "the rows up to then are in " + Escaped(files.Partial("csv")) : "";
-      throw Failed(error.what(), rows, files);
+          writer.Abandon() ? "the rows up to then are in " + files->Partial("csv") : "";
+      Fail(error, "", rows, *files);
     }
     const double cpu = CpuSeconds() - start;
     if (progress) std::fprintf(stderr, "\r\033[K");
@@ -163,24 +167,44 @@ int SimulateCommand(int argc, char** argv) {
 
     const std::string name = arguments.scenario.substr(arguments.scenario.rfind('/') + 1);
     try {
-      plotted = PlotRun(files, simulation.Columns(), "Verdane: " + Escaped(name));
+      StopIfInterrupted();
+      plotted = PlotRun(*files, simulation.Columns(), "Verdane: " + Escaped(name));
     } catch (const std::exception& error) {
-      throw Failed(std::string("no plot: ") + error.what(),
-                   "the run's rows are in " + Escaped(files.Partial("csv")), files);
+      Fail(error, "no plot: ", "the run's rows are in " + files->Partial("csv"), *files);
     }
   }
   MessageLog::Get().PrintWarnings(stderr);
   plugin.Delete();
-  files.Publish(plotted);
+  files->Publish(plotted);
   if (!plotted)
     std::fprintf(stderr,
                  "verdane: no plot: gnuplot is not installed (scripts/install-deps.sh installs "
-                 "it; then `gnuplot %s` draws %s)\n",
-                 Escaped(files.Final("gp")).c_str(), Escaped(files.Final("svg")).c_str());
-  std::printf("%s\n", files.Final("csv").c_str());
-  if (plotted) std::printf("%s\n", files.Final("svg").c_str());
-  CheckWritten(stdout, "standard output");
+                 "it; then `gnuplot run.gp` in %s draws run.svg)\n",
+                 Escaped(arguments.out).c_str());
+  List(files->Path("csv"));
+  if (plotted) List(files->Path("svg"));
+  try {
+    CheckWritten(stdout, "standard output");
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(error.what() + std::string("; the run's files are published as ") +
+                             files->Published(plotted));
+  }
+  if (const int signal = Interruption())
+    throw Interrupted(signal, " once the run's files were published");
   return 0;
+}
+
+}  // namespace
+
+// A run stopped by a signal ends by it, once everything it made is closed and it has said
+// where its rows are.
+int SimulateCommand(int argc, char** argv) {
+  try {
+    return Simulate(argc, argv);
+  } catch (const Interrupted& interrupted) {
+    std::fprintf(stderr, "verdane: %s\n", interrupted.what());
+    EndBy(interrupted.Signal());
+  }
 }
 
 }  // namespace verdane::host

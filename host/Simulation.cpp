@@ -86,12 +86,6 @@ class MaskedFloatingPoint {
   std::fenv_t saved_;
 };
 
-// The solver's errors come back as flags, which a failed run's message explains; its warnings
-// go to standard error.
-void ReportWarnings(int code, const char* module, const char* function, char* message, void*) {
-  if (code >= 0) std::fprintf(stderr, "\n[%s WARNING]  %s\n  %s\n\n", module, function, message);
-}
-
 // The times of a run's rows: every interval from time 0 on, and the end, which is a row whether
 // the interval divides the run or not. A multiple of the interval within a rounding of the end
 // is the end.
@@ -189,7 +183,6 @@ Integration::Integration(PlantSystem& plant, const RunOptions& options)
   void* cvode = cvode_.get();
   Check(CVodeInit(cvode, &RightHandSide, 0, y_.get()), "CVodeInit");
   Check(CVodeSetUserData(cvode, this), "CVodeSetUserData");
-  Check(CVodeSetErrHandlerFn(cvode, &ReportWarnings, nullptr), "CVodeSetErrHandlerFn");
   {
     const solver::Vector tolerances = solver::Clone(y_.get());
     const std::vector<double>& absolute = plant_.AbsoluteTolerances();
@@ -516,7 +509,7 @@ std::string Refusal(const RunOptions& options) {
     return refuse(
         "--days %g with --dt %g would write %.6g rows: a run writes at most %ld (some %ld MB of "
         "CSV); raise --dt or shorten --days",
-        options.days, options.dt_minutes, rows, kMaxSamples, kMaxSamples * kRowBytes >> 20);
+        options.days, options.dt_minutes, rows, kMaxSamples, kMaxSamples * kRowBytes / 1'000'000);
   return "";
 }
 

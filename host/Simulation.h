@@ -26,10 +26,10 @@ inline constexpr const char* kKeyMeasurements[] = {
 // scenario; the shortest: a second (on runs of some 1e-170 d the solver cannot even start).
 inline constexpr double kMaxDays = 3650;
 inline constexpr double kMinDays = 1.0 / (24 * 60 * 60);
-// The most rows one run writes, which bounds its CSV: a row of the default columns takes some
-// 560 bytes; a year sampled every 5 minutes is 105,121 rows.
+// The most rows one run writes, which bounds its CSV: a row of the default scenario's takes
+// some 570 bytes; a year sampled every 5 minutes is 105,121 rows (60 MB).
 inline constexpr long kMaxSamples = 200'000;
-inline constexpr long kRowBytes = 560;
+inline constexpr long kRowBytes = 570;
 
 // The solver's longest step (d).
 inline constexpr double kLongestStep = 1.0 / 24;

@@ -3,6 +3,7 @@
 #include <cvode/cvode.h>
 #include <nvector/nvector_serial.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -22,8 +23,21 @@ Vector MakeSerialVector(int length, SUNContext context) {
 
 Vector Clone(N_Vector vector) { return Own<Vector>(N_VClone(vector), "N_VClone"); }
 
+namespace {
+
+// The solver's errors come back as flags, which a failed run's message names; its warnings
+// go to standard error as the host's messages do.
+void PrintWarning(int code, const char* module, const char* function, char* message, void*) {
+  if (code >= 0)
+    std::fprintf(stderr, "verdane: solver warning (%s, %s): %s\n", module, function, message);
+}
+
+}  // namespace
+
 Cvode MakeBdfCvode(SUNContext context) {
-  return Own<Cvode>(CVodeCreate(CV_BDF, context), "CVodeCreate");
+  Cvode cvode = Own<Cvode>(CVodeCreate(CV_BDF, context), "CVodeCreate");
+  Check(CVodeSetErrHandlerFn(cvode.get(), &PrintWarning, nullptr), "CVodeSetErrHandlerFn");
+  return cvode;
 }
 
 void Check(int flag, const char* call) {

@@ -41,6 +41,7 @@ using Cvode = std::unique_ptr<void, FreeCvode>;
 Context MakeContext();
 Vector MakeSerialVector(int length, SUNContext context);
 Vector Clone(N_Vector vector);
+// CVODE's BDF integrator, printing its warnings with the host's prefix.
 Cvode MakeBdfCvode(SUNContext context);
 // Takes over `handle`, throwing std::runtime_error naming `call` when it is null.
 template <class Handle>

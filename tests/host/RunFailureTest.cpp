@@ -188,7 +188,7 @@ TEST(RunRowsTest, RunOptionsOutsideTheirLimitsAreRefusedBeforeTheRun) {
        "--days 1 with --dt 1e-300 would write 1.44e+303 rows: a run writes at most 200000"},
       {1, 5e-324, rtol, "rows: a run writes at most 200000"},  // an interval of 0 d
       {365, 2, rtol, "--days 365 with --dt 2 would write 262801 rows"},
-      {1e-3, in_rows(kMaxSamples + 1), rtol, "a run writes at most 200000 (some 106 MB of CSV)"},
+      {1e-3, in_rows(kMaxSamples + 1), rtol, "a run writes at most 200000 (some 114 MB of CSV)"},
       {1e-3, in_rows(kMaxSamples), rtol, ""},
       {0.01, 5, 0, "--rtol 0 is not a relative tolerance the solver honours: from 1e-08 to 0.001"},
       {0.01, 5, 1e-9, "--rtol 1e-09 is not a relative tolerance the solver honours"},

@@ -5,6 +5,7 @@
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
 #include <sunmatrix/sunmatrix_sparse.h>
+#include <sunnonlinsol/sunnonlinsol_fixedpoint.h>
 
 #include <cmath>
 #include <functional>
@@ -198,6 +199,32 @@ TEST(SolverFlagTest, EveryFlagHasAName) {
       {-999, "CVODE flag -999"},
   };
   for (const auto& [flag, name] : cases) EXPECT_EQ(solver::FlagName(flag), name) << flag;
+}
+
+// The solver's warnings are the host's messages: "t + h = t" on a step far too small for t.
+TEST(SolverWarningTest, AWarningIsOneLineOfTheHostsMessages) {
+  const solver::Context context = solver::MakeContext();
+  const solver::Vector y = solver::MakeSerialVector(1, context.get());
+  NV_Ith_S(y.get(), 0) = 0;
+  const solver::Cvode cvode = solver::MakeBdfCvode(context.get());
+  const auto constant = [](sunrealtype, N_Vector, N_Vector dy, void*) {
+    NV_Ith_S(dy, 0) = 1;
+    return 0;
+  };
+  const double start = 1e20;
+  ASSERT_EQ(CVodeInit(cvode.get(), constant, start, y.get()), CV_SUCCESS);
+  ASSERT_EQ(CVodeSStolerances(cvode.get(), 1e-6, 1e-6), CV_SUCCESS);
+  SUNNonlinearSolver iteration = SUNNonlinSol_FixedPoint(y.get(), 0, context.get());
+  ASSERT_EQ(CVodeSetNonlinearSolver(cvode.get(), iteration), CV_SUCCESS);
+  ASSERT_EQ(CVodeSetInitStep(cvode.get(), 1), CV_SUCCESS);
+  ::testing::internal::CaptureStderr();
+  sunrealtype reached = 0;
+  CVode(cvode.get(), 2 * start, y.get(), &reached, CV_ONE_STEP);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  SUNNonlinSolFree(iteration);
+  EXPECT_TRUE(printed.starts_with("verdane: solver warning (CVODE, CVode): Internal t = "))
+      << printed;
+  EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
 }
 
 }  // namespace
