@@ -108,7 +108,6 @@ PlantSystem::PlantSystem(ZVQEModelClass& root)
 }
 
 void PlantSystem::SetTolerances(double relative) {
-  relative_tolerance_ = relative;
   absolute_tolerances_.resize(scales_.size());
   for (std::size_t i = 0; i < scales_.size(); ++i) absolute_tolerances_[i] = relative * scales_[i];
 }
@@ -192,15 +191,13 @@ bool PlantSystem::DrivenAcross(const Kept& kept, double value) const {
 void PlantSystem::SignRootFunctions(double t, const double* y, double* g) {
   Evaluate(t, y);
   std::fill(g, g + SignRoots(), 1.0);
-  for (const Kept& kept : kept_)
-    g[kept.unit] = std::min(g[kept.unit], kept.side * *kept.inflow + kept.slack);
+  for (const Kept& kept : kept_) g[kept.unit] = std::min(g[kept.unit], kept.Leeway());
 }
 
 bool PlantSystem::SignsHold(double t, const double* y) {
   Measure(t, y);
   for (const Kept& kept : kept_)
-    if (kept.side * *kept.inflow + kept.slack < 0 || DrivenAcross(kept, y[kept.state]))
-      return false;
+    if (kept.Leeway() < 0 || DrivenAcross(kept, y[kept.state])) return false;
   return true;
 }
 
@@ -215,14 +212,15 @@ void PlantSystem::KeepSigns(double* y) const {
   }
 }
 
-std::pair<int, double> PlantSystem::SoonestAcross(double t, const double* y) {
+int PlantSystem::SoonestAcross(double t, const double* y) {
   std::vector<double> dy(Size());
   Derivatives(t, y, dy.data());
-  std::pair<int, double> soonest = {-1, HUGE_VAL};
+  int soonest = -1;
+  double soonest_time = HUGE_VAL;
   for (const Kept& kept : kept_) {
     if (!(kept.side * dy[kept.state] < 0)) continue;
     const double time = y[kept.state] / -dy[kept.state];
-    if (time < soonest.second) soonest = {kept.state, time};
+    if (time < soonest_time) soonest = kept.state, soonest_time = time;
   }
   return soonest;
 }

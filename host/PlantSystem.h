@@ -13,7 +13,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/Simulation.h"
@@ -62,7 +61,6 @@ class PlantSystem {
   const std::vector<double>& Scales() const { return scales_; }
   // The solver's tolerances for a run: `relative`, and per state the absolute tolerance.
   void SetTolerances(double relative);
-  double RelativeTolerance() const { return relative_tolerance_; }
   const std::vector<double>& AbsoluteTolerances() const { return absolute_tolerances_; }
 
   // The solver's sign constraints, as CVODE takes them.
@@ -75,7 +73,6 @@ class PlantSystem {
   // water included, is free. An inflow counts as on the other side only beyond a rounding:
   // by more than would carry its state past its absolute tolerance within the longest step.
   const std::vector<double>& Signs(double t, const double* y);
-  const std::vector<double>& Signs() const { return signs_; }
   // One root function per tank and loop breaker, in the order of Tanks() and LoopBreakers(): it
   // falls through zero where what flows into a state kept to a sign leaves that side, so that
   // the solver stops there and the signs are taken anew.
@@ -89,9 +86,9 @@ class PlantSystem {
   // states that the solver interpolated, or that an explicit step made, need it, and only by
   // roundings or within the tolerance.
   void KeepSigns(double* y) const;
-  // The state kept to a sign that the plant's equations at (t, y) drive across it soonest, and
-  // the time it would take, for a failure's message; -1 when none is driven across.
-  std::pair<int, double> SoonestAcross(double t, const double* y);
+  // The state kept to a sign that the plant's equations at (t, y) drive across it soonest, for a
+  // failure's message; -1 when none is driven across.
+  int SoonestAcross(double t, const double* y);
 
   // The quantity of a full name; throws std::runtime_error when the plant has none.
   ZVQEQuantityClass* Find(const std::string& name) const;
@@ -204,6 +201,8 @@ class PlantSystem {
     double side;
     double slack;
     bool at_zero;
+    // Negative once what flows in lies on the other side beyond the slack.
+    double Leeway() const { return side * *inflow + slack; }
   };
   // How far what flows into a signed state may lie on the other side.
   double Slack(const Signed& s) const;
@@ -211,7 +210,6 @@ class PlantSystem {
   std::vector<Signed> signed_;
   std::vector<Kept> kept_;  // the states kept to a sign now
   std::vector<double> scales_;
-  double relative_tolerance_ = 0;
   std::vector<double> absolute_tolerances_;
   std::vector<bool> needed_;  // the masses the plant's equations cannot do without
   std::vector<double> signs_;

@@ -92,21 +92,20 @@ class MaskedFloatingPoint {
 class SampleTimes {
  public:
   explicit SampleTimes(const RunOptions& options)
-      : interval_(options.dt_minutes / (24 * 60)), end_(options.days) {}
-  double Intervals() const { return end_ / interval_; }
-  long Count() const { return count_; }
-  void SetCount(long count) { count_ = count; }
-  double At(long k) const { return k + 1 == count_ ? end_ : static_cast<double>(k) * interval_; }
+      : interval_(options.dt_minutes / (24 * 60)),
+        end_(options.days),
+        rows_(std::ceil(end_ / interval_ * (1 - 1e-12)) + 1) {}
+  // Counted in double, since a tiny interval makes more rows than an integer holds.
+  double Rows() const { return rows_; }
+  // Once the rows are known to be few enough.
+  long Count() const { return static_cast<long>(rows_); }
+  double At(long k) const { return k + 1 == Count() ? end_ : static_cast<double>(k) * interval_; }
 
  private:
   double interval_;
   double end_;
-  long count_ = 0;
+  double rows_;
 };
-
-double SampleCount(const RunOptions& options) {
-  return std::ceil(SampleTimes(options).Intervals() * (1 - 1e-12)) + 1;
-}
 
 // One run of the solver on the plant: a stiff solver (variable-order BDF with Newton
 // iterations on a sparse linear system) from time 0 on, committing after every accepted step
@@ -131,7 +130,6 @@ class Integration {
   std::string Change(int state, double t, const double* y);
   std::string Where(double t) const;
   void Restart(double t);
-  void KeepSigns(double t);
   void StopNext(double t);
 
   PlantSystem& plant_;
@@ -164,7 +162,6 @@ Integration::Integration(PlantSystem& plant, const RunOptions& options)
       samples_(options),
       watcher_(plant, options.relative_tolerance),
       headway_(n_, options.relative_tolerance) {
-  samples_.SetCount(static_cast<long>(SampleCount(options)));
   context_ = solver::MakeContext();
   y_ = solver::MakeSerialVector(n_, context_.get());
   UseVectorKernels(y_.get());
@@ -341,8 +338,7 @@ std::string Integration::Failure(int flag, double t) {
     what = plant_.Describe(*here);
   } else if (tried) {
     what = plant_.Describe(*tried) + " at a point the solver tried";
-  } else if (const auto [state, within] = plant_.SoonestAcross(t, y);
-             flag == CV_CONSTR_FAIL && state >= 0) {
+  } else if (const int state = plant_.SoonestAcross(t, y); flag == CV_CONSTR_FAIL && state >= 0) {
     what = "the plant's equations drive " + plant_.StateName(state) + " across zero" +
            Change(state, t, y) + ", where it is kept while what flows into it keeps it";
   } else {
@@ -480,7 +476,7 @@ int Integration::Increments(const double* y, N_Vector dy) {
 
 }  // namespace
 
-double RowCount(const RunOptions& options) { return SampleCount(options); }
+double RowCount(const RunOptions& options) { return SampleTimes(options).Rows(); }
 
 std::string Refusal(const RunOptions& options) {
   const auto refuse = [](const char* format, auto... values) {
